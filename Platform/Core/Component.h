@@ -1,0 +1,193 @@
+// `Component`: a piece of behaviour on exactly one `SceneObject`. `Behaviour` adds the designer's
+// `enabled` switch; renderers, colliders, audio sources and every game component derive from it.
+//
+// Lifecycle (called by the `World`, never by game code):
+//   Awake      once, when its object is first active in hierarchy (disabled behaviours wake too)
+//   OnEnable   right after Awake, and whenever it becomes enabled-and-active again
+//   Start      once, at step 3 of the first frame in which it is enabled and active
+//   Update / LateUpdate   every frame while enabled, active and started (also at time scale 0)
+//   OnDisable  when it stops being enabled-and-active, only if OnEnable ran
+//   OnDestroy  when destroyed, only if it woke
+// A component whose object is destroyed during its own Awake gets no Start or Update, and later
+// components of that object do not wake.
+//
+// Routines started here are owned by this component: they stop when it is destroyed or its object
+// stops being active in hierarchy; disabling the component alone does not stop them. Delayed calls
+// by method name run while the component is disabled or inactive, and die with it.
+//
+// Declaring a component:
+//     class SceneLoader : public platform::Behaviour {
+//         PLATFORM_OBJECT(SceneLoader, platform::Behaviour)
+//     public: ...
+//     };
+// and in its .cpp: `PLATFORM_REGISTER_TYPE(SceneLoader, "SceneLoader")` plus the `Reflect` body.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/Core/Object.h"
+#include "Platform/Core/Ref.h"
+#include "Platform/Reflection/TypeBuilder.h"
+#include "Platform/Time/Routine.h"
+
+namespace platform {
+
+class SceneObject;
+class Transform;
+class World;
+class Collider;
+struct RoutineState;
+
+namespace detail {
+template <class T>
+struct CallbackProbe;
+}
+
+// Callbacks a component type overrides; the world keeps per-frame lists from these.
+enum CallbackBits : uint32_t {
+    kCallbackUpdate = 1u << 0,
+    kCallbackLateUpdate = 1u << 1,
+    kCallbackTriggers = 1u << 2,
+};
+
+#define PLATFORM_OBJECT(Class, BaseClass)                                                     \
+public:                                                                                       \
+    using Super = BaseClass;                                                                  \
+    const ::platform::TypeInfo* GetType() const override { return ::platform::TypeOf<Class>(); } \
+    static void Reflect(::platform::TypeBuilder<Class>& b);                                   \
+    friend struct ::platform::detail::CallbackProbe<Class>;
+
+// A plain record (not an engine object) that reflection reaches by member name.
+#define PLATFORM_RECORD(Class) \
+public:                        \
+    static void Reflect(::platform::TypeBuilder<Class>& b);
+
+#define PLATFORM_CONCAT_INNER(a, b) a##b
+#define PLATFORM_CONCAT(a, b) PLATFORM_CONCAT_INNER(a, b)
+#define PLATFORM_REGISTER_TYPE(Class, FullName)                                                 \
+    namespace {                                                                                 \
+    [[maybe_unused]] const bool PLATFORM_CONCAT(kRegistered_, __LINE__) =                        \
+        ::platform::RegisterEngineType<Class>(FullName);                                         \
+    }
+
+class Component : public Object {
+public:
+    Component();
+    ~Component() override;
+
+    SceneObject* sceneObject() const { return owner_; }
+    Transform* transform() const;
+    World* world() const;
+    // The object's name.
+    const std::string& name() const;
+    std::string DisplayName() const override;
+    bool CompareTag(std::string_view tag) const;
+
+    // Enabled flag (always true for kinds without a switch, such as Transform).
+    bool enabled() const { return enabled_; }
+    bool isActiveAndEnabled() const;
+    bool isAwake() const { return awoken_; }
+    bool isStarted() const { return started_; }
+    // Marked for destruction (still present until the end of the frame).
+    bool isDestroying() const { return marked_; }
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+    // Routines (architecture of waits: Time/Routine.h).
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+    // Delayed calls by method name (a public or private method without parameters), game time.
+    void Invoke(std::string_view method, float delaySeconds);
+    void InvokeRepeating(std::string_view method, float delaySeconds, float repeatRate);
+    void CancelInvoke();
+    void CancelInvoke(std::string_view method);
+    bool IsInvoking(std::string_view method) const;
+    bool IsInvoking() const;
+
+    static void Reflect(TypeBuilder<Component>& b);
+    const TypeInfo* GetType() const override;
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnTriggerStay(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
+
+    void SetEnabledInternal(bool value);
+    // Kinds whose enabled flag is fixed (Transform) say false.
+    virtual bool HasEnabledSwitch() const { return true; }
+
+private:
+    friend class World;
+    friend class SceneObject;
+    friend class Behaviour;
+    friend struct detail::CallbackProbe<Component>;
+
+    SceneObject* owner_ = nullptr;
+    uint64_t sequence_ = 0;  // creation order, the tie-break within an object
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableRan_ = false;
+    bool started_ = false;
+    bool pendingStart_ = false;
+    bool marked_ = false;
+    bool tornDown_ = false;
+    uint32_t callbacks_ = 0;
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+};
+
+class Behaviour : public Component {
+    PLATFORM_OBJECT(Behaviour, Component)
+public:
+    void SetEnabled(bool value) { SetEnabledInternal(value); }
+    // Property-style alias for designer wiring ("enabled").
+    bool GetEnabled() const { return enabled(); }
+};
+
+namespace detail {
+// Which engine callbacks `T` declares itself (or inherits from a class that does), found from the
+// type of `&T::Update`: it names Component only when no class on the way overrides it.
+template <class T>
+struct CallbackProbe {
+    static uint32_t Mask() {
+        uint32_t m = 0;
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kCallbackUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kCallbackLateUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider*)> ||
+                      !std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider*)> ||
+                      !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider*)>)
+            m |= kCallbackTriggers;
+        return m;
+    }
+};
+}  // namespace detail
+
+template <class T>
+bool RegisterEngineType(const char* fullName) {
+    RegisterType<T>(fullName);
+    if constexpr (std::is_base_of_v<Component, T>) {
+        const_cast<TypeInfo*>(TypeOf<T>())->callbackMask = detail::CallbackProbe<T>::Mask();
+    }
+    return true;
+}
+
+}  // namespace platform

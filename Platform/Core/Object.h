@@ -1,0 +1,51 @@
+// Base of every engine object that game code can hold across calls (scene objects and components).
+//
+// Liveness: each object owns a slot in one process-wide table of (pointer, generation) pairs. A
+// `Ref<T>` stores the slot index and the generation it saw, so it tests absent as soon as the
+// object's teardown has finished, even after the world that owned the object is gone. During the
+// object's own OnDisable/OnDestroy caused by its destruction the slot still points at it, so refs
+// still test present and compare equal there (`Instance == this` holds in OnDestroy).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct TypeInfo;
+
+struct ObjectHandle {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    friend bool operator==(ObjectHandle, ObjectHandle) = default;
+    explicit operator bool() const { return index != 0; }
+};
+
+class Object {
+public:
+    Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+
+    ObjectHandle handle() const { return handle_; }
+    // Runtime type through the reflection registry.
+    virtual const TypeInfo* GetType() const = 0;
+    // Text used when the object is written into a log line.
+    virtual std::string DisplayName() const = 0;
+
+    // The live object behind a handle, or null once its teardown has finished.
+    static Object* Resolve(ObjectHandle h);
+    // Number of objects alive in the process; for leak checks in tests.
+    static size_t LiveCount();
+
+protected:
+    // Ends liveness: every ref to this object tests absent from now on. Idempotent.
+    void ReleaseHandle();
+
+private:
+    ObjectHandle handle_;
+};
+
+}  // namespace platform

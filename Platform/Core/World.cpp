@@ -1,0 +1,1087 @@
+#include "Platform/Core/World.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+
+#include "Platform/Core/Log.h"
+
+namespace platform {
+namespace {
+
+World* g_current = nullptr;
+
+double WallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+World* World::Current() { return g_current; }
+
+World::World(WorldOptions options) : options_(options) {
+    previous_ = g_current;
+    g_current = this;
+    persistent_ = std::make_unique<Scene>();
+    persistent_->name_ = "KeptAlive";
+    persistent_->persistent_ = true;
+    persistent_->handle_ = -1;
+    templates_ = std::make_unique<Scene>();
+    templates_->name_ = "Templates";
+    templates_->loaded_ = false;
+    templates_->handle_ = -2;
+    wallStart_ = wallLast_ = WallSeconds();
+}
+
+World::~World() {
+    inFrame_ = true;
+    for (WorldService* s : serviceOrder_) s->OnWorldTeardown();
+    // Scenes in load order, kept-alive objects last, then the templates.
+    while (!scenes_.empty()) UnloadScene(scenes_.front().get());
+    {
+        std::vector<SceneObject*> roots = persistent_->roots_;
+        for (SceneObject* r : roots) MarkSubtree(r);
+        TeardownObjects(roots);
+        std::vector<SceneObject*> troots = templates_->roots_;
+        for (SceneObject* r : troots) MarkSubtree(r);
+        TeardownObjects(troots);
+    }
+    // Whatever is still around (objects created during teardown) goes too.
+    while (!objects_.empty()) {
+        std::vector<SceneObject*> rest;
+        for (SceneObject* o : objects_)
+            if (!o->tornDown_ && !o->parentObject()) rest.push_back(o);
+        if (rest.empty()) break;
+        for (SceneObject* r : rest) MarkSubtree(r);
+        TeardownObjects(rest);
+    }
+    waits_.clear();
+    endOfFrame_.clear();
+    immediate_.clear();
+    FlushGraveyard();
+    for (SceneObject* o : objects_) delete o;
+    objects_.clear();
+    serviceOrder_.clear();
+    services_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+// ---------------------------------------------------------------- frame loop
+
+void World::Frame() { Frame(options_.fixedStep); }
+
+void World::Frame(double unscaledStep) {
+    inFrame_ = true;
+    AdvanceTime(unscaledStep);
+    for (WorldService* s : std::vector<WorldService*>(serviceOrder_)) s->OnFrameBegin();
+    for (WorldService* s : std::vector<WorldService*>(serviceOrder_)) s->OnSceneLoads();
+    RunStarts();
+    if (time_.deltaTime > 0)
+        for (WorldService* s : std::vector<WorldService*>(serviceOrder_)) s->OnPhysics();
+    for (WorldService* s : std::vector<WorldService*>(serviceOrder_)) s->OnBeforeUpdate();
+    RunUpdates(false);
+    RunInvokes();
+    RunWaits();
+    RunUpdates(true);
+    for (WorldService* s : std::vector<WorldService*>(serviceOrder_)) s->OnRender();
+    RunEndOfFrame();
+    RunDestructions();
+    FlushGraveyard();
+    inFrame_ = false;
+}
+
+void World::AdvanceTime(double step) {
+    double unscaled = step;
+    if (options_.realtime) {
+        double now = WallSeconds();
+        unscaled = now - wallLast_;
+        wallLast_ = now;
+    }
+    if (unscaled < 0) unscaled = 0;
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = unscaled;
+    time_.deltaTime = unscaled * static_cast<double>(time_.timeScale);
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += unscaled;
+    time_.realtime = options_.realtime ? WallSeconds() - wallStart_ : time_.realtime + unscaled;
+}
+
+void World::RunStarts() {
+    if (startQueue_.empty()) return;
+    std::vector<Component*> due;
+    due.swap(startQueue_);
+    EnsureOrder();
+    std::stable_sort(due.begin(), due.end(), [this](const Component* a, const Component* b) {
+        uint32_t oa = OrderOf(a->owner_), ob = OrderOf(b->owner_);
+        if (oa != ob) return oa < ob;
+        return a->sequence_ < b->sequence_;
+    });
+    for (Component* c : due) c->pendingStart_ = false;
+    for (Component* c : due) {
+        if (c->tornDown_ || c->marked_ || c->started_ || !c->awoken_ || !c->enableRan_) continue;
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void World::RunUpdates(bool late) {
+    RebuildFrameLists();
+    const std::vector<Component*>& list = late ? lateUpdateList_ : updateList_;
+    // The list stays as it is during the pass (rebuilt only here, at a phase start);
+    // components torn down meanwhile are still in memory and are skipped by their flags.
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c->started_ || !c->enableRan_ || c->marked_ || c->tornDown_) continue;
+        if (late) c->LateUpdate();
+        else c->Update();
+    }
+}
+
+void World::RunInvokes() {
+    const size_t n = invokes_.size();
+    for (size_t i = 0; i < n; ++i) {
+        InvokeEntry& e = invokes_[i];
+        if (e.cancelled) continue;
+        auto* c = static_cast<Component*>(Object::Resolve(e.component));
+        if (!c) {
+            e.cancelled = true;
+            continue;
+        }
+        if (c->marked_) continue;
+        if (time_.frameCount <= e.beginFrame || time_.time - e.beginTime < e.delay) continue;
+        std::string method = e.method;
+        if (e.repeating) {
+            e.beginTime += e.delay;
+            e.delay = e.rate;
+            e.beginFrame = time_.frameCount;
+        } else {
+            e.cancelled = true;
+        }
+        const MethodInfo* m = c->GetType()->FindMethod(method, size_t{0});
+        if (!m) {
+            Log::Error("Invoke: {0} has no method {1}.", c->GetType()->name, method);
+            continue;
+        }
+        m->invoke(c, {}, nullptr);  // may add entries: `e` is not used after this
+    }
+    std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
+}
+
+void World::RunWaits() {
+    const size_t n = waits_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (waits_[i].done) continue;
+        std::shared_ptr<RoutineState> state = waits_[i].state;
+        if (!state->running) {
+            waits_[i].done = true;
+            continue;
+        }
+        auto* owner = static_cast<Component*>(Object::Resolve(state->owner));
+        if (!owner) {
+            waits_[i].done = true;
+            EndRoutine(state.get());
+            continue;
+        }
+        if (owner->marked_) continue;
+        const WaitEntry& e = waits_[i];
+        bool ready = false;
+        bool nextFrame = time_.frameCount > e.beginFrame;
+        switch (e.request.kind) {
+            case WaitKind::Frames: ready = time_.frameCount - e.beginFrame >= e.request.frames; break;
+            case WaitKind::GameTime: ready = nextFrame && time_.time - e.beginTime >= e.request.seconds; break;
+            case WaitKind::RealTime: ready = nextFrame && time_.realtime - e.beginReal >= e.request.seconds; break;
+            case WaitKind::Until: ready = nextFrame && e.request.predicate && e.request.predicate(); break;
+            case WaitKind::Operation: ready = nextFrame && (!e.request.operation || e.request.operation->isDone); break;
+            case WaitKind::Handle: ready = !e.request.awaited || !e.request.awaited->running; break;
+            case WaitKind::EndOfFrame: ready = false; break;
+        }
+        if (!ready) continue;
+        waits_[i].done = true;
+        std::coroutine_handle<> h = waits_[i].handle;
+        Resume(state, h);
+    }
+    std::erase_if(waits_, [](const WaitEntry& e) { return e.done; });
+}
+
+void World::RunEndOfFrame() {
+    if (endOfFrame_.empty()) return;
+    std::vector<WaitEntry> due;
+    due.swap(endOfFrame_);
+    for (WaitEntry& e : due) {
+        if (!e.state->running) continue;
+        auto* owner = static_cast<Component*>(Object::Resolve(e.state->owner));
+        if (!owner || owner->marked_) {
+            if (owner) endOfFrame_.push_back(e);  // owner dies this frame: its teardown ends it
+            continue;
+        }
+        Resume(e.state, e.handle);
+    }
+}
+
+void World::RunDestructions() {
+    for (;;) {
+        // Timed destructions whose time has come join the pending list.
+        for (size_t i = 0; i < timedDestroys_.size();) {
+            TimedDestroy& t = timedDestroys_[i];
+            if (time_.time - t.beginTime >= t.delay) {
+                if (Object* o = Object::Resolve(t.target)) Mark(o);
+                timedDestroys_.erase(timedDestroys_.begin() + static_cast<long>(i));
+            } else {
+                ++i;
+            }
+        }
+        if (pendingDestroy_.empty()) break;
+        std::vector<ObjectHandle> pending;
+        pending.swap(pendingDestroy_);
+        for (ObjectHandle h : pending) {
+            Object* o = Object::Resolve(h);
+            if (!o) continue;
+            if (auto* so = dynamic_cast<SceneObject*>(o)) {
+                if (!so->tornDown_) TeardownObjects({so});
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                if (!c->tornDown_) TeardownComponent(c);
+            }
+        }
+    }
+}
+
+void World::FlushGraveyard() {
+    if (graveyard_.empty()) return;
+    std::vector<Object*> dead;
+    dead.swap(graveyard_);
+    for (Object* o : dead) {
+        if (auto* so = dynamic_cast<SceneObject*>(o)) {
+            std::erase(objects_, so);
+            for (Component* c : so->components_) delete c;
+            so->components_.clear();
+            delete so;
+        } else {
+            delete o;
+        }
+    }
+    std::erase_if(dyingScenes_, [](const std::unique_ptr<Scene>& s) { return s->roots_.empty(); });
+}
+
+// ---------------------------------------------------------------- objects
+
+Scene* World::EnsureActiveScene() {
+    if (!active_) {
+        if (!scenes_.empty()) active_ = scenes_.front().get();
+        else active_ = CreateScene("Untitled");
+    }
+    return active_;
+}
+
+SceneObject* World::NewObject(std::string name, Transform* parent, Scene* scene, bool isTemplate) {
+    auto* obj = new SceneObject(this, std::move(name));
+    objects_.push_back(obj);
+    auto* t = new Transform();
+    t->owner_ = obj;
+    t->sequence_ = nextComponentSequence_++;
+    t->awoken_ = true;
+    obj->transform_ = t;
+    obj->components_.push_back(t);
+    IndexComponent(t);
+    obj->isTemplate_ = isTemplate || (parent && parent->sceneObject()->isTemplate_);
+    obj->pendingBuild_ = buildDepth_ > 0;
+    if (parent) {
+        SceneObject* p = parent->sceneObject();
+        t->parent_ = parent;
+        parent->children_.push_back(t);
+        obj->scene_ = p->scene_;
+        obj->activeInHierarchy_ = !obj->isTemplate_ && p->activeInHierarchy_;
+        if (p->marked_) {
+            obj->marked_ = true;
+            pendingDestroy_.push_back(obj->handle());
+        }
+    } else {
+        AttachRoot(obj, obj->isTemplate_ ? templates_.get() : (scene ? scene : EnsureActiveScene()));
+        obj->activeInHierarchy_ = !obj->isTemplate_;
+    }
+    t->MarkChanged();
+    orderDirty_ = true;
+    return obj;
+}
+
+SceneObject* World::CreateObject(std::string name, Transform* parent, Scene* scene) {
+    return NewObject(std::move(name), parent, scene, false);
+}
+
+SceneObject* World::CreateTemplate(std::string name, Transform* parent) {
+    return NewObject(std::move(name), parent, nullptr, true);
+}
+
+void World::AttachRoot(SceneObject* obj, Scene* scene, int index) {
+    obj->transform_->parent_ = nullptr;
+    SetSceneRecursive(obj, scene);
+    if (index < 0 || index > static_cast<int>(scene->roots_.size())) scene->roots_.push_back(obj);
+    else scene->roots_.insert(scene->roots_.begin() + index, obj);
+}
+
+void World::DetachFromParent(SceneObject* obj) {
+    Transform* t = obj->transform_;
+    if (t->parent_) {
+        std::erase(t->parent_->children_, t);
+        t->parent_ = nullptr;
+    } else if (obj->scene_) {
+        std::erase(obj->scene_->roots_, obj);
+    }
+}
+
+void World::SetSceneRecursive(SceneObject* obj, Scene* scene) {
+    obj->scene_ = scene;
+    for (Transform* c : obj->transform_->children_) SetSceneRecursive(c->sceneObject(), scene);
+}
+
+Component* World::AddComponent(SceneObject* obj, const TypeInfo* type) {
+    if (!obj || obj->tornDown_ || !type) return nullptr;
+    if (!type->createObject) {
+        Log::Error("AddComponent: {0} cannot be created.", type->name.empty() ? std::string("type") : type->name);
+        return nullptr;
+    }
+    if (type->disallowMultiple && obj->GetComponent(type)) {
+        Log::Warning("AddComponent: {0} already has a {1}.", obj->name(), type->name);
+        return nullptr;
+    }
+    for (const TypeInfo* req : type->requiredComponents)
+        if (!obj->GetComponent(req)) AddComponent(obj, req);
+    Object* made = type->createObject();
+    auto* c = dynamic_cast<Component*>(made);
+    if (!c) {
+        delete made;
+        return nullptr;
+    }
+    c->owner_ = obj;
+    c->sequence_ = nextComponentSequence_++;
+    c->callbacks_ = type->callbackMask;
+    c->marked_ = obj->marked_;
+    obj->components_.push_back(c);
+    IndexComponent(c);
+    orderDirty_ = true;
+    if (obj->activeInHierarchy_ && !obj->pendingBuild_ && !obj->marked_ && !obj->isTemplate_) WakeComponent(c);
+    return c;
+}
+
+void World::WakeComponent(Component* c) {
+    SceneObject* o = c->owner_;
+    if (c->marked_ || c->tornDown_ || !o->activeInHierarchy_) return;
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+    }
+    if (c->marked_ || o->marked_ || c->tornDown_) return;
+    if (c->enabled_ && !c->enableRan_ && o->activeInHierarchy_) {
+        c->enableRan_ = true;
+        c->OnEnable();
+        QueueStart(c);
+    }
+}
+
+void World::QueueStart(Component* c) {
+    if (c->started_ || c->pendingStart_) return;
+    c->pendingStart_ = true;
+    startQueue_.push_back(c);
+}
+
+void World::IndexComponent(Component* c) {
+    const TypeInfo* t = c->GetType();
+    auto [it, inserted] = byType_.try_emplace(t);
+    if (inserted) derivedCache_.clear();
+    it->second.push_back(c);
+}
+
+void World::UnindexComponent(Component* c) {
+    auto it = byType_.find(c->GetType());
+    if (it == byType_.end()) return;
+    auto& v = it->second;
+    auto pos = std::find(v.begin(), v.end(), c);
+    if (pos != v.end()) {
+        *pos = v.back();
+        v.pop_back();
+    }
+}
+
+void World::RefreshActiveInHierarchy(SceneObject* obj, bool parentActive) {
+    obj->activeInHierarchy_ = !obj->isTemplate_ && parentActive && obj->activeSelf_ && !obj->tornDown_;
+    for (Transform* c : obj->transform_->children_) RefreshActiveInHierarchy(c->sceneObject(), obj->activeInHierarchy_);
+}
+
+void World::SetActive(SceneObject* obj, bool value) {
+    if (obj->tornDown_ || obj->activeSelf_ == value) return;
+    SceneObject* parent = obj->parentObject();
+    bool parentActive = parent ? parent->activeInHierarchy_ : true;
+    bool was = obj->activeInHierarchy_;
+    obj->activeSelf_ = value;
+    if (obj->isTemplate_) return;
+    if (obj->pendingBuild_ && buildDepth_ > 0) {
+        // Still being constructed: the build pass wakes it at its turn.
+        RefreshActiveInHierarchy(obj, parentActive);
+        return;
+    }
+    bool now = value && parentActive;
+    if (was == now) return;
+    if (now) {
+        RefreshActiveInHierarchy(obj, parentActive);
+        ActivatePass(obj);
+    } else {
+        DeactivatePass(obj);
+    }
+}
+
+void World::ActivatePass(SceneObject* root) {
+    std::vector<SceneObject*> order;
+    root->VisitSubtree(false, [&](const SceneObject* o) {
+        order.push_back(const_cast<SceneObject*>(o));
+        return true;
+    });
+    for (SceneObject* o : order) {
+        if (o->tornDown_ || o->marked_ || !o->activeInHierarchy_) continue;
+        o->pendingBuild_ = false;
+        std::vector<Component*> comps = o->components_;
+        for (Component* c : comps) {
+            if (o->marked_ || !o->activeInHierarchy_) break;
+            WakeComponent(c);
+        }
+    }
+}
+
+void World::DeactivatePass(SceneObject* root) {
+    // Children first, like destruction.
+    std::vector<SceneObject*> order;
+    root->VisitSubtree(false, [&](const SceneObject* o) {
+        order.push_back(const_cast<SceneObject*>(o));
+        return true;
+    });
+    SceneObject* parent = root->parentObject();
+    RefreshActiveInHierarchy(root, parent ? parent->activeInHierarchy_ : true);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        SceneObject* o = *it;
+        if (o->tornDown_) continue;
+        std::vector<Component*> comps = o->components_;
+        for (Component* c : comps) {
+            if (c->tornDown_ || !c->enableRan_) continue;
+            c->enableRan_ = false;
+            c->OnDisable();
+        }
+    }
+    for (SceneObject* o : order)
+        if (!o->tornDown_ && !o->activeInHierarchy_)
+            for (Component* c : std::vector<Component*>(o->components_)) StopAllRoutines(c);
+}
+
+void World::SetEnabled(Component* c, bool value) {
+    if (c->enabled_ == value || c->tornDown_) return;
+    c->enabled_ = value;
+    SceneObject* o = c->owner_;
+    if (value) {
+        if (o->activeInHierarchy_ && c->awoken_ && !c->marked_ && !c->enableRan_) {
+            c->enableRan_ = true;
+            c->OnEnable();
+            QueueStart(c);
+        }
+    } else if (c->enableRan_) {
+        c->enableRan_ = false;
+        c->OnDisable();
+    }
+}
+
+void World::Reparent(Transform* t, Transform* newParent, bool worldPositionStays) {
+    SceneObject* obj = t->sceneObject();
+    if (obj->tornDown_ || t->parent_ == newParent) return;
+    if (newParent && newParent->IsChildOf(t)) {
+        Log::Error("SetParent: {0} cannot become a child of its own descendant.", obj->name());
+        return;
+    }
+    Vector3 wp = t->position();
+    Quaternion wr = t->rotation();
+    Vector3 ws = t->lossyScale();
+    bool wasActive = obj->activeInHierarchy_;
+    Scene* scene = obj->scene_;
+    DetachFromParent(obj);
+    if (newParent) {
+        t->parent_ = newParent;
+        newParent->children_.push_back(t);
+        SetSceneRecursive(obj, newParent->sceneObject()->scene_);
+    } else {
+        AttachRoot(obj, scene && scene != templates_.get() ? scene : EnsureActiveScene());
+    }
+    if (worldPositionStays) {
+        t->SetPosition(wp);
+        t->SetRotation(wr);
+        Vector3 ps = newParent ? newParent->lossyScale() : Vector3(1);
+        t->SetLocalScale(Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                                 ps.z != 0 ? ws.z / ps.z : ws.z));
+    }
+    t->MarkChanged();
+    orderDirty_ = true;
+    SceneObject* np = newParent ? newParent->sceneObject() : nullptr;
+    bool parentActive = np ? np->activeInHierarchy_ : true;
+    bool now = !obj->isTemplate_ && obj->activeSelf_ && parentActive;
+    if (wasActive && !now) DeactivatePass(obj);
+    else if (!wasActive && now) {
+        RefreshActiveInHierarchy(obj, parentActive);
+        ActivatePass(obj);
+    } else {
+        RefreshActiveInHierarchy(obj, parentActive);
+    }
+}
+
+SceneObject* World::CloneTree(const SceneObject& src, Transform* parent, RefRemap& remap,
+                              std::vector<std::pair<Component*, const Component*>>& pairs) {
+    SceneObject* copy = NewObject(src.name_, parent, nullptr, false);
+    copy->isTemplate_ = false;
+    copy->tag_ = src.tag_;
+    copy->layer_ = src.layer_;
+    copy->activeSelf_ = src.activeSelf_;
+    copy->transform_->localPosition_ = src.transform_->localPosition_;
+    copy->transform_->localRotation_ = src.transform_->localRotation_;
+    copy->transform_->localScale_ = src.transform_->localScale_;
+    remap.map[RefRemap::Key(src.handle())] = copy->handle();
+    remap.map[RefRemap::Key(src.transform_->handle())] = copy->transform_->handle();
+    for (Component* sc : src.components_) {
+        if (sc == src.transform_ || sc->tornDown_) continue;
+        const TypeInfo* type = sc->GetType();
+        if (!type->createObject) continue;
+        auto* c = dynamic_cast<Component*>(type->createObject());
+        if (!c) continue;
+        c->owner_ = copy;
+        c->sequence_ = nextComponentSequence_++;
+        c->callbacks_ = type->callbackMask;
+        c->enabled_ = sc->enabled_;
+        copy->components_.push_back(c);
+        IndexComponent(c);
+        remap.map[RefRemap::Key(sc->handle())] = c->handle();
+        pairs.emplace_back(c, sc);
+    }
+    for (Transform* child : src.transform_->children_) CloneTree(*child->sceneObject(), copy->transform_, remap, pairs);
+    return copy;
+}
+
+SceneObject* World::Instantiate(const SceneObject& original, Transform* parent) {
+    BeginBuild();
+    RefRemap remap;
+    std::vector<std::pair<Component*, const Component*>> pairs;
+    SceneObject* copy = CloneTree(original, parent, remap, pairs);
+    for (auto& [dst, src] : pairs)
+        for (const FieldInfo* f : src->GetType()->InstanceFields())
+            if (f->copy) f->copy(dst, src, remap);
+    SceneObject* p = parent ? parent->sceneObject() : nullptr;
+    RefreshActiveInHierarchy(copy, p ? p->activeInHierarchy_ : true);
+    EndBuild({copy});
+    return copy;
+}
+
+SceneObject* World::Instantiate(const SceneObject& original, const Vector3& position, const Quaternion& rotation,
+                                Transform* parent) {
+    BeginBuild();
+    RefRemap remap;
+    std::vector<std::pair<Component*, const Component*>> pairs;
+    SceneObject* copy = CloneTree(original, parent, remap, pairs);
+    copy->transform_->SetPosition(position);
+    copy->transform_->SetRotation(rotation);
+    for (auto& [dst, src] : pairs)
+        for (const FieldInfo* f : src->GetType()->InstanceFields())
+            if (f->copy) f->copy(dst, src, remap);
+    SceneObject* p = parent ? parent->sceneObject() : nullptr;
+    RefreshActiveInHierarchy(copy, p ? p->activeInHierarchy_ : true);
+    EndBuild({copy});
+    return copy;
+}
+
+void World::BeginBuild() { ++buildDepth_; }
+
+void World::EndBuild(const std::vector<SceneObject*>& roots) {
+    if (buildDepth_ > 0) --buildDepth_;
+    std::vector<SceneObject*> snapshot = roots;
+    for (SceneObject* r : snapshot) {
+        if (r->tornDown_ || r->marked_) continue;
+        if (r->activeInHierarchy_) ActivatePass(r);
+    }
+    // Objects that stay inactive keep waiting for their first activation.
+    for (SceneObject* r : snapshot)
+        r->VisitSubtree(true, [](const SceneObject* o) {
+            const_cast<SceneObject*>(o)->pendingBuild_ = false;
+            return true;
+        });
+}
+
+void World::Destroy(Object* target, float delaySeconds) {
+    if (!target) return;
+    if (delaySeconds > 0) {
+        timedDestroys_.push_back({target->handle(), time_.time, static_cast<double>(delaySeconds)});
+        return;
+    }
+    Mark(target);
+}
+
+void World::Mark(Object* target) {
+    if (auto* so = dynamic_cast<SceneObject*>(target)) {
+        if (so->marked_ || so->tornDown_) return;
+        MarkSubtree(so);
+        pendingDestroy_.push_back(so->handle());
+    } else if (auto* c = dynamic_cast<Component*>(target)) {
+        if (c->marked_ || c->tornDown_) return;
+        if (dynamic_cast<Transform*>(c)) {
+            Log::Error("Destroy: a Transform cannot be destroyed on its own ({0}).", c->name());
+            return;
+        }
+        c->marked_ = true;
+        pendingDestroy_.push_back(c->handle());
+    }
+}
+
+void World::MarkSubtree(SceneObject* obj) {
+    obj->marked_ = true;
+    for (Component* c : obj->components_) c->marked_ = true;
+    for (Transform* child : obj->transform_->children_) MarkSubtree(child->sceneObject());
+}
+
+void World::DestroyImmediate(Object* target) {
+    if (!target) return;
+    if (auto* so = dynamic_cast<SceneObject*>(target)) {
+        if (so->tornDown_) return;
+        MarkSubtree(so);
+        TeardownObjects({so});
+    } else if (auto* c = dynamic_cast<Component*>(target)) {
+        if (c->tornDown_ || dynamic_cast<Transform*>(c)) return;
+        c->marked_ = true;
+        TeardownComponent(c);
+    }
+}
+
+void World::TeardownObjects(const std::vector<SceneObject*>& roots) {
+    // Post-order (children first) over every root, roots in the given order.
+    std::vector<SceneObject*> order;
+    std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
+        for (Transform* c : std::vector<Transform*>(o->transform_->children_)) collect(c->sceneObject());
+        order.push_back(o);
+    };
+    for (SceneObject* r : roots)
+        if (!r->tornDown_) collect(r);
+    for (SceneObject* o : order)
+        for (Component* c : std::vector<Component*>(o->components_))
+            if (c->enableRan_ && !c->tornDown_) {
+                c->enableRan_ = false;
+                c->OnDisable();
+            }
+    for (SceneObject* o : order)
+        for (Component* c : std::vector<Component*>(o->components_)) {
+            if (c->tornDown_) continue;
+            StopAllRoutines(c);
+            CancelInvoke(c, {}, true);
+            if (c->awoken_) c->OnDestroy();
+        }
+    // Children made during teardown go with their parents.
+    std::vector<SceneObject*> all;
+    for (SceneObject* r : roots)
+        if (!r->tornDown_)
+            r->VisitSubtree(true, [&](const SceneObject* o) {
+                all.push_back(const_cast<SceneObject*>(o));
+                return true;
+            });
+    for (SceneObject* o : all) {
+        for (Component* c : o->components_) ReleaseComponent(c);
+        o->tornDown_ = true;
+        o->activeInHierarchy_ = false;
+        o->ReleaseHandle();
+    }
+    for (SceneObject* r : roots) {
+        if (std::find(all.begin(), all.end(), r) == all.end()) continue;
+        DetachFromParent(r);
+        graveyard_.push_back(r);
+    }
+    orderDirty_ = true;
+}
+
+void World::ReleaseComponent(Component* c) {
+    if (c->tornDown_) return;
+    c->tornDown_ = true;
+    c->enableRan_ = false;
+    StopAllRoutines(c);
+    if (c->pendingStart_) {
+        std::erase(startQueue_, c);
+        c->pendingStart_ = false;
+    }
+    UnindexComponent(c);
+    c->ReleaseHandle();
+}
+
+void World::TeardownComponent(Component* c) {
+    if (c->enableRan_) {
+        c->enableRan_ = false;
+        c->OnDisable();
+    }
+    StopAllRoutines(c);
+    CancelInvoke(c, {}, true);
+    if (c->awoken_) c->OnDestroy();
+    ReleaseComponent(c);
+    std::erase(c->owner_->components_, c);
+    graveyard_.push_back(c);
+    orderDirty_ = true;
+}
+
+void World::KeepAlive(SceneObject* obj) {
+    if (!obj || obj->tornDown_) return;
+    SceneObject* root = obj->transform_->root()->sceneObject();
+    if (root->scene_ == persistent_.get() || root->isTemplate_) return;
+    DetachFromParent(root);
+    AttachRoot(root, persistent_.get());
+    orderDirty_ = true;
+}
+
+// ---------------------------------------------------------------- scenes
+
+Scene* World::CreateScene(std::string name) {
+    auto s = std::make_unique<Scene>();
+    s->name_ = std::move(name);
+    s->handle_ = nextSceneHandle_++;
+    Scene* raw = s.get();
+    scenes_.push_back(std::move(s));
+    RebuildLoadedView();
+    orderDirty_ = true;
+    return raw;
+}
+
+void World::SetActiveScene(Scene* scene) {
+    if (scene && scene->loaded_) active_ = scene;
+}
+
+Scene* World::FindScene(std::string_view name) const {
+    for (auto& s : scenes_)
+        if (s->name_ == name) return s.get();
+    return nullptr;
+}
+
+void World::RebuildLoadedView() {
+    loadedView_.clear();
+    for (auto& s : scenes_) loadedView_.push_back(s.get());
+}
+
+void World::UnloadScene(Scene* scene) {
+    auto it = std::find_if(scenes_.begin(), scenes_.end(), [scene](auto& p) { return p.get() == scene; });
+    if (it == scenes_.end()) return;
+    std::unique_ptr<Scene> owned = std::move(*it);
+    scenes_.erase(it);
+    RebuildLoadedView();
+    owned->loaded_ = false;
+    if (active_ == scene) active_ = scenes_.empty() ? nullptr : scenes_.front().get();
+    orderDirty_ = true;
+    Scene* raw = owned.get();
+    dyingScenes_.push_back(std::move(owned));
+    std::vector<SceneObject*> roots = raw->roots_;
+    for (SceneObject* r : roots) MarkSubtree(r);
+    TeardownObjects(roots);
+}
+
+// ---------------------------------------------------------------- queries
+
+void World::EnsureOrder() {
+    if (!orderDirty_) return;
+    orderDirty_ = false;
+    listsDirty_ = true;
+    for (SceneObject* o : objects_) o->order_ = UINT32_MAX;
+    uint32_t next = 0;
+    auto visit = [&](SceneObject* root) {
+        root->VisitSubtree(true, [&](const SceneObject* co) {
+            auto* o = const_cast<SceneObject*>(co);
+            if (o->tornDown_) return true;
+            o->order_ = next++;
+            return true;
+        });
+    };
+    for (auto& s : scenes_)
+        for (SceneObject* r : s->roots_) visit(r);
+    for (SceneObject* r : persistent_->roots_) visit(r);
+}
+
+void World::RebuildFrameLists() {
+    EnsureOrder();
+    if (!listsDirty_) return;
+    listsDirty_ = false;
+    updateList_.clear();
+    lateUpdateList_.clear();
+    for (SceneObject* o : AllObjects(true))
+        for (Component* c : o->components_) {
+            if (c->tornDown_) continue;
+            if (c->callbacks_ & kCallbackUpdate) updateList_.push_back(c);
+            if (c->callbacks_ & kCallbackLateUpdate) lateUpdateList_.push_back(c);
+        }
+}
+
+uint32_t World::OrderOf(const SceneObject* obj) {
+    EnsureOrder();
+    return obj ? obj->order_ : UINT32_MAX;
+}
+
+const std::vector<const TypeInfo*>& World::TypesDerivedFrom(const TypeInfo* t) {
+    auto it = derivedCache_.find(t);
+    if (it != derivedCache_.end()) return it->second;
+    std::vector<const TypeInfo*> list;
+    for (auto& [type, comps] : byType_)
+        if (type->IsSubclassOf(t)) list.push_back(type);
+    return derivedCache_.emplace(t, std::move(list)).first->second;
+}
+
+std::vector<Component*> World::FindObjectsByType(const TypeInfo* type, bool includeInactive) {
+    EnsureOrder();
+    std::vector<Component*> out;
+    for (const TypeInfo* t : TypesDerivedFrom(type)) {
+        auto it = byType_.find(t);
+        if (it == byType_.end()) continue;
+        for (Component* c : it->second) {
+            const SceneObject* o = c->owner_;
+            if (c->tornDown_ || o->order_ == UINT32_MAX) continue;
+            if (!includeInactive && !o->activeInHierarchy_) continue;
+            out.push_back(c);
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const Component* a, const Component* b) {
+        if (a->owner_->order_ != b->owner_->order_) return a->owner_->order_ < b->owner_->order_;
+        return a->sequence_ < b->sequence_;
+    });
+    return out;
+}
+
+Component* World::FindFirstObjectByType(const TypeInfo* type, bool includeInactive) {
+    EnsureOrder();
+    Component* best = nullptr;
+    for (const TypeInfo* t : TypesDerivedFrom(type)) {
+        auto it = byType_.find(t);
+        if (it == byType_.end()) continue;
+        for (Component* c : it->second) {
+            const SceneObject* o = c->owner_;
+            if (c->tornDown_ || o->order_ == UINT32_MAX) continue;
+            if (!includeInactive && !o->activeInHierarchy_) continue;
+            if (!best || o->order_ < best->owner_->order_ ||
+                (o->order_ == best->owner_->order_ && c->sequence_ < best->sequence_))
+                best = c;
+        }
+    }
+    return best;
+}
+
+size_t World::CountByType(const TypeInfo* type, bool includeInactive) {
+    EnsureOrder();
+    size_t n = 0;
+    for (const TypeInfo* t : TypesDerivedFrom(type)) {
+        auto it = byType_.find(t);
+        if (it == byType_.end()) continue;
+        for (Component* c : it->second)
+            if (!c->tornDown_ && c->owner_->order_ != UINT32_MAX && (includeInactive || c->owner_->activeInHierarchy_))
+                ++n;
+    }
+    return n;
+}
+
+std::vector<SceneObject*> World::AllObjects(bool includeInactive) {
+    std::vector<SceneObject*> out;
+    auto visit = [&](SceneObject* root) {
+        root->VisitSubtree(includeInactive, [&](const SceneObject* o) {
+            if (!o->tornDown_) out.push_back(const_cast<SceneObject*>(o));
+            return true;
+        });
+    };
+    for (auto& s : scenes_)
+        for (SceneObject* r : std::vector<SceneObject*>(s->roots_)) visit(r);
+    for (SceneObject* r : std::vector<SceneObject*>(persistent_->roots_)) visit(r);
+    return out;
+}
+
+SceneObject* World::FindWithTag(std::string_view tag) {
+    for (SceneObject* o : AllObjects(false))
+        if (o->tag_ == tag) return o;
+    return nullptr;
+}
+
+std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) {
+    std::vector<SceneObject*> out;
+    for (SceneObject* o : AllObjects(false))
+        if (o->tag_ == tag) out.push_back(o);
+    return out;
+}
+
+SceneObject* World::FindByPath(std::string_view path) {
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    auto tryRoots = [&](const std::vector<SceneObject*>& roots) -> SceneObject* {
+        for (SceneObject* r : roots) {
+            if (r->tornDown_ || r->name_ != first) continue;
+            if (rest.empty()) return r;
+            if (Transform* t = r->transform_->Find(rest)) return t->sceneObject();
+        }
+        return nullptr;
+    };
+    for (auto& s : scenes_)
+        if (SceneObject* o = tryRoots(s->roots_)) return o;
+    return tryRoots(persistent_->roots_);
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
+    auto state = std::make_shared<RoutineState>();
+    state->id = nextRoutineId_++;
+    state->world = this;
+    if (!routine.valid()) {
+        state->running = false;
+        return RoutineHandle(state);
+    }
+    if (!owner || owner->marked_ || owner->tornDown_ || !owner->owner_->activeInHierarchy_) {
+        Log::Warning("StartRoutine: {0} is inactive or being destroyed; the routine does not run.",
+                     owner ? owner->name() : std::string("null"));
+        state->running = false;
+        return RoutineHandle(state);
+    }
+    state->owner = owner->handle();
+    state->top = std::move(routine);
+    state->top.handle().promise().state = state.get();
+    owner->routines_.push_back(state);
+    Resume(state, state->top.handle());
+    return RoutineHandle(state);
+}
+
+void World::Resume(const std::shared_ptr<RoutineState>& state, std::coroutine_handle<> h) {
+    std::shared_ptr<RoutineState> keep = state;
+    bool wasExecuting = keep->executing;
+    keep->executing = true;
+    h.resume();
+    keep->executing = wasExecuting;
+    if (!keep->executing) {
+        if (keep->stopRequested || keep->top.done()) EndRoutine(keep.get());
+        if (!keep->running) keep->top.Destroy();
+    }
+    DrainImmediate();
+}
+
+void World::SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitRequest request) {
+    if (!state) {
+        Log::Error("A routine awaited outside StartRoutine; it will not resume.");
+        return;
+    }
+    if (state->stopRequested || !state->running) return;  // ends now; destroyed once it returns
+    WaitEntry e;
+    auto* owner = static_cast<Component*>(Object::Resolve(state->owner));
+    std::shared_ptr<RoutineState> shared;
+    if (owner)
+        for (auto& s : owner->routines_)
+            if (s.get() == state) shared = s;
+    if (!shared) return;
+    e.state = shared;
+    e.handle = h;
+    e.request = std::move(request);
+    e.beginFrame = time_.frameCount;
+    e.beginTime = time_.time;
+    e.beginReal = time_.realtime;
+    if (e.request.kind == WaitKind::EndOfFrame) {
+        // Awaited during this frame's end-of-frame pass: the next frame's.
+        endOfFrame_.push_back(std::move(e));
+    } else {
+        waits_.push_back(std::move(e));
+    }
+}
+
+void World::EndRoutine(RoutineState* state) {
+    if (!state->running) return;
+    state->running = false;
+    std::shared_ptr<RoutineState> keep;
+    if (auto* owner = static_cast<Component*>(Object::Resolve(state->owner))) {
+        auto& list = owner->routines_;
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (it->get() == state) {
+                keep = *it;
+                list.erase(it);
+                break;
+            }
+    }
+    // Routines awaiting this one's handle resume at once.
+    for (WaitEntry& e : waits_)
+        if (!e.done && e.request.kind == WaitKind::Handle && e.request.awaited.get() == state) {
+            e.done = true;
+            immediate_.emplace_back(e.state, e.handle);
+        }
+    if (!state->executing) state->top.Destroy();
+}
+
+void World::StopRoutine(const RoutineHandle& h) {
+    RoutineState* s = h.state().get();
+    if (!s || !s->running) return;
+    if (s->executing) {
+        s->stopRequested = true;  // ends at its next suspension
+        return;
+    }
+    EndRoutine(s);
+    DrainImmediate();
+}
+
+void World::StopAllRoutines(Component* owner) {
+    if (!owner) return;
+    auto list = owner->routines_;
+    for (auto& s : list) {
+        if (!s->running) continue;
+        if (s->executing) s->stopRequested = true;
+        else EndRoutine(s.get());
+    }
+    DrainImmediate();
+}
+
+void World::DrainImmediate() {
+    if (draining_) return;
+    draining_ = true;
+    while (!immediate_.empty()) {
+        auto [state, h] = immediate_.front();
+        immediate_.erase(immediate_.begin());
+        if (!state->running) continue;
+        auto* owner = static_cast<Component*>(Object::Resolve(state->owner));
+        if (!owner || owner->marked_) continue;
+        Resume(state, h);
+    }
+    draining_ = false;
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void World::AddInvoke(Component* c, std::string_view method, double delay, double rate, bool repeating) {
+    if (!c || c->tornDown_) return;
+    if (!c->GetType()->FindMethod(method, size_t{0})) {
+        Log::Error("Invoke: {0} has no method {1}.", c->GetType()->name, std::string(method));
+        return;
+    }
+    InvokeEntry e;
+    e.component = c->handle();
+    e.method = std::string(method);
+    e.beginTime = time_.time;
+    e.delay = delay;
+    e.rate = rate;
+    e.repeating = repeating;
+    e.beginFrame = time_.frameCount;
+    invokes_.push_back(std::move(e));
+}
+
+void World::CancelInvoke(Component* c, std::string_view method, bool all) {
+    for (InvokeEntry& e : invokes_)
+        if (e.component == c->handle() && (all || e.method == method)) e.cancelled = true;
+}
+
+bool World::IsInvoking(const Component* c, std::string_view method, bool any) const {
+    for (const InvokeEntry& e : invokes_)
+        if (!e.cancelled && e.component == c->handle() && (any || e.method == method)) return true;
+    return false;
+}
+
+void World::DeliverTrigger(SceneObject* target, TriggerPhase phase, Collider* other) {
+    if (!target || target->tornDown_ || target->marked_) return;
+    for (Component* c : std::vector<Component*>(target->components_)) {
+        if (c->tornDown_ || c->marked_ || !(c->callbacks_ & kCallbackTriggers) || !c->enableRan_) continue;
+        switch (phase) {
+            case TriggerPhase::Enter: c->OnTriggerEnter(other); break;
+            case TriggerPhase::Stay: c->OnTriggerStay(other); break;
+            case TriggerPhase::Exit: c->OnTriggerExit(other); break;
+        }
+    }
+}
+
+}  // namespace platform

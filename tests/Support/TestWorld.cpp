@@ -1,0 +1,48 @@
+#include "Support/TestWorld.h"
+
+namespace testing_support {
+
+std::vector<std::string>& Record() {
+    static std::vector<std::string> r;
+    return r;
+}
+
+TestWorld::TestWorld() {
+    platform::Log::SetConsole(false);
+    log_ = std::make_unique<platform::LogCapture>();
+    world_ = std::make_unique<platform::World>();
+    Record().clear();
+}
+
+TestWorld::~TestWorld() {
+    world_.reset();
+    log_.reset();
+    Record().clear();
+}
+
+void TestWorld::Frames(int n) {
+    for (int i = 0; i < n; ++i) world_->Frame();
+}
+
+void TestWorld::Frames(int n, double step) {
+    for (int i = 0; i < n; ++i) world_->Frame(step);
+}
+
+void TestWorld::Seconds(double s) {
+    double end = world_->time().time + s;
+    int guard = 0;
+    while (world_->time().time < end && guard++ < 10000000) world_->Frame();
+}
+
+void TestWorld::RealSeconds(double s) {
+    double end = world_->time().realtime + s;
+    int guard = 0;
+    while (world_->time().realtime < end && guard++ < 10000000) world_->Frame();
+}
+
+void TestWorld::RestartWorld() {
+    world_.reset();
+    world_ = std::make_unique<platform::World>();
+}
+
+}  // namespace testing_support

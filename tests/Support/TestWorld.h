@@ -1,0 +1,56 @@
+// The fixture every engine and game test uses: a fresh world on the fixed clock (1/64 s), log
+// capture, and helpers to run frames and seconds and to build objects.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Core/Log.h"
+#include "Platform/Core/World.h"
+
+namespace testing_support {
+
+class TestWorld : public ::testing::Test {
+protected:
+    TestWorld();
+    ~TestWorld() override;
+
+    platform::World& world() { return *world_; }
+    platform::LogCapture& log() { return *log_; }
+
+    // Runs n frames (optionally with another unscaled step).
+    void Frames(int n);
+    void Frames(int n, double unscaledStep);
+    // Runs frames until at least `s` seconds of game time (or of real time) have passed.
+    void Seconds(double s);
+    void RealSeconds(double s);
+
+    // A new root object (active scene) with components added in order.
+    template <class... C>
+    platform::SceneObject* Spawn(const std::string& name = "Object") {
+        platform::SceneObject* o = world_->CreateObject(name);
+        (o->AddComponent<C>(), ...);
+        return o;
+    }
+    // A child object under `parent`.
+    template <class... C>
+    platform::SceneObject* SpawnChild(platform::SceneObject* parent, const std::string& name = "Child") {
+        platform::SceneObject* o = world_->CreateObject(name, parent->transform());
+        (o->AddComponent<C>(), ...);
+        return o;
+    }
+
+    // Tears the world down and makes a new one (same data folder), as after a restart.
+    virtual void RestartWorld();
+
+    std::unique_ptr<platform::LogCapture> log_;
+    std::unique_ptr<platform::World> world_;
+};
+
+// A shared list that test components append to, to compare callback orders.
+std::vector<std::string>& Record();
+
+}  // namespace testing_support
