@@ -428,6 +428,7 @@ private:
     template <class R, class... A, class Call, size_t... I>
     static bool InvokeWith(const Call& call, void* obj, std::span<const Value> args, Value* result,
                            std::index_sequence<I...>) {
+        (void)args;
         std::tuple<A...> converted{};
         bool ok = true;
         ((ok = ok && ValueTraits<A>::From(args[I], std::get<I>(converted))), ...);
