@@ -6,7 +6,9 @@ namespace platform {
 
 SceneObject::SceneObject(World* world, std::string name) : world_(world), name_(std::move(name)) {}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+    for (Component* c : components_) delete c;
+}
 
 void SceneObject::SetActive(bool value) {
     if (world_) world_->SetActive(this, value);

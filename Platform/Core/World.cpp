@@ -60,7 +60,7 @@ World::~World() {
     endOfFrame_.clear();
     immediate_.clear();
     FlushGraveyard();
-    for (SceneObject* o : objects_) delete o;
+    for (SceneObject* o : objects_) delete o;  // anything left unlinked
     objects_.clear();
     serviceOrder_.clear();
     services_.clear();
@@ -253,10 +253,16 @@ void World::FlushGraveyard() {
     dead.swap(graveyard_);
     for (Object* o : dead) {
         if (auto* so = dynamic_cast<SceneObject*>(o)) {
-            std::erase(objects_, so);
-            for (Component* c : so->components_) delete c;
-            so->components_.clear();
-            delete so;
+            // The subtree is still linked below the detached root: free it children first.
+            std::vector<SceneObject*> subtree;
+            so->VisitSubtree(true, [&](const SceneObject* x) {
+                subtree.push_back(const_cast<SceneObject*>(x));
+                return true;
+            });
+            for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+                objects_.erase(*it);
+                delete *it;
+            }
         } else {
             delete o;
         }
@@ -276,7 +282,7 @@ Scene* World::EnsureActiveScene() {
 
 SceneObject* World::NewObject(std::string name, Transform* parent, Scene* scene, bool isTemplate) {
     auto* obj = new SceneObject(this, std::move(name));
-    objects_.push_back(obj);
+    objects_.insert(obj);
     auto* t = new Transform();
     t->owner_ = obj;
     t->sequence_ = nextComponentSequence_++;

@@ -29,6 +29,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -249,7 +250,7 @@ private:
     int nextSceneHandle_ = 1;
     std::vector<std::unique_ptr<Scene>> dyingScenes_;
 
-    std::vector<SceneObject*> objects_;  // every live object, for ownership
+    std::unordered_set<SceneObject*> objects_;  // every object not yet freed
     std::vector<Object*> graveyard_;
     uint64_t nextComponentSequence_ = 1;
     int buildDepth_ = 0;

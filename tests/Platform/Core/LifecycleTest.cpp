@@ -191,10 +191,10 @@ PLATFORM_REGISTER_TYPE(Singleton, "Tests.Singleton")
 
 TEST_F(LifecycleTest, RefComparesEqualInsideOwnTeardownAndStaticsNeedNoReset) {
     SceneObject* a = Spawn<Singleton>("A");
-    SceneObject* b = Spawn<Singleton>("B");
+    Ref<SceneObject> b = Spawn<Singleton>("B");
     Frames(1);
     EXPECT_EQ(Singleton::Instance.get(), a->GetComponent<Singleton>());
-    EXPECT_FALSE(Ref<SceneObject>(b));
+    EXPECT_FALSE(b);
     Singleton::sawSelfInDestroy = false;
     world().DestroyImmediate(a);
     EXPECT_TRUE(Singleton::sawSelfInDestroy);
