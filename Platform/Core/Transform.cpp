@@ -12,6 +12,8 @@ uint64_t g_transformStamp = 0;
 
 void Transform::MarkChanged() { version_ = ++g_transformStamp; }
 
+uint64_t Transform::LatestStamp() { return g_transformStamp; }
+
 uint64_t Transform::hierarchyVersion() const {
     uint64_t v = 0;
     for (const Transform* t = this; t; t = t->parent_) v = std::max(v, t->version_);

@@ -78,6 +78,8 @@ public:
     uint64_t version() const { return version_; }
     uint64_t hierarchyVersion() const;
     void MarkChanged();
+    // The newest stamp any transform has taken: while it stays the same, no pose changed anywhere.
+    static uint64_t LatestStamp();
 
 protected:
     bool HasEnabledSwitch() const override { return false; }

@@ -54,6 +54,7 @@ protected:
 template <class T = void>
 class EventList : public EventListBase {
 public:
+    using EventListArgument = T;
     using Function = std::function<void(const T&)>;
     const TypeInfo* ArgumentType() const override { return TypeOf<T>(); }
 
@@ -86,6 +87,7 @@ private:
 template <>
 class EventList<void> : public EventListBase {
 public:
+    using EventListArgument = void;
     using Function = std::function<void()>;
     const TypeInfo* ArgumentType() const override { return TypeOf<void>(); }
 

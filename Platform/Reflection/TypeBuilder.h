@@ -471,6 +471,11 @@ void Build(TypeInfo& info) {
         info.flags = kTypeEnumerable;
         info.element = TypeOf<typename IsVector<T>::Element>();
         info.name = info.fullName = "List";
+    } else if constexpr (requires { typename T::EventListArgument; }) {
+        info.kind = TypeKind::Other;
+        info.element = TypeOf<typename T::EventListArgument>();
+        info.name = info.fullName = "EventList";
+        info.asEventList = [](void* p) -> EventListBase* { return static_cast<T*>(p); };
     } else if constexpr (HasReflect<T> || HasExternalReflect<T>) {
         info.kind = std::is_base_of_v<Object, T> ? TypeKind::Object : TypeKind::Record;
         if (info.name.empty()) info.name = info.fullName = typeid(T).name();
@@ -511,6 +516,13 @@ template <>
 struct ExternalReflect<glm::quat> {
     static void Reflect(TypeBuilder<glm::quat>& b);
 };
+
+// Names of an enum's values (scene data may give enum fields by name). Call from a Reflect body.
+template <class E>
+    requires std::is_enum_v<E>
+void SetEnumNames(std::initializer_list<EnumValueInfo> values) {
+    const_cast<TypeInfo*>(TypeOf<E>())->enumValues = values;
+}
 
 // Registers `T` under its full name (namespace first, dot-separated); see Core/Component.h for
 // the one-line macro that components and records use.

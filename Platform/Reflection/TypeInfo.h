@@ -19,6 +19,7 @@
 namespace platform {
 
 class Object;
+class EventListBase;
 struct RefRemap;
 
 enum class TypeKind { Void, Bool, Int, Float, Double, String, Enum, Record, Object, List, Ref, Other };
@@ -28,6 +29,7 @@ enum TypeFlags : uint32_t {
     kTypePrimitive = 1u << 1,     // bool, int, float, double
     kTypeEnumerable = 1u << 2,    // lists and strings
     kTypeSerializable = 1u << 3,  // may be written to JSON and read back as the same type
+    kTypeNamedAsset = 1u << 4,    // a shared asset record: data may give its name as a string instead
 };
 
 enum MemberFilter : uint32_t {
@@ -95,6 +97,9 @@ struct TypeInfo {
     std::vector<PropertyInfo> properties;
     std::vector<MethodInfo> methods;
     std::vector<EnumValueInfo> enumValues;
+
+    // Event-list types (`EventList<T>`): the list inside a member's storage; `element` is T.
+    std::function<EventListBase*(void*)> asEventList;
 
     std::function<Object*()> createObject;  // components with a default constructor
     std::function<std::shared_ptr<void>()> createRecord;

@@ -1,0 +1,37 @@
+#include "Platform/UI/CanvasGroup.h"
+
+#include "Platform/Core/SceneObject.h"
+
+namespace platform {
+namespace {
+
+template <class Pred>
+bool EveryEnabledGroup(const SceneObject* obj, Pred pred) {
+    for (const SceneObject* o = obj; o; o = o->parentObject())
+        for (CanvasGroup* g : o->GetComponents<CanvasGroup>())
+            if (g->enabled() && !pred(*g)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool CanvasGroup::GroupsAllowInteraction(const SceneObject* obj) {
+    return EveryEnabledGroup(obj, [](const CanvasGroup& g) { return g.interactable; });
+}
+
+bool CanvasGroup::GroupsAllowRaycasts(const SceneObject* obj) {
+    return EveryEnabledGroup(obj, [](const CanvasGroup& g) { return g.blocksRaycasts; });
+}
+
+void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& b) {
+    b.Field("alpha", &CanvasGroup::alpha)
+        .Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .Method("SetAlpha", &CanvasGroup::SetAlpha)
+        .Method("SetInteractable", &CanvasGroup::SetInteractable)
+        .Method("SetBlocksRaycasts", &CanvasGroup::SetBlocksRaycasts);
+}
+
+PLATFORM_REGISTER_TYPE(CanvasGroup, "platform.CanvasGroup")
+
+}  // namespace platform
