@@ -1,0 +1,219 @@
+#include "Platform/Files/Files.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FolderState {
+    std::string folder;
+    bool resolved = false;
+};
+
+FolderState& State() {
+    static FolderState s;
+    return s;
+}
+
+std::string EnvOrEmpty(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::string MakeAbsolute(const std::string& folder) {
+    std::error_code ec;
+    fs::path p = fs::absolute(fs::path(folder), ec);
+    if (ec) return folder;
+    std::string s = p.lexically_normal().string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+}
+
+std::string HomeFolder() {
+    std::string home = EnvOrEmpty("HOME");
+    if (!home.empty()) return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+    return ".";
+}
+
+// Writes all of `text`, retrying after interruptions and short writes.
+bool WriteAll(int fd, std::string_view text) {
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Makes the rename itself durable; a failure here does not undo the write, so it is not reported.
+void SyncFolder(const fs::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+const char* FileErrorText(FileError error) {
+    switch (error) {
+        case FileError::None: return "no error";
+        case FileError::InvalidName: return "invalid file name";
+        case FileError::CreateFolder: return "the folder could not be created";
+        case FileError::Open: return "the temporary file could not be created";
+        case FileError::Write: return "writing failed";
+        case FileError::Sync: return "flushing to the disk failed";
+        case FileError::Rename: return "the file could not be replaced";
+    }
+    return "unknown error";
+}
+
+void Files::SetDataFolder(std::string folder) {
+    FolderState& s = State();
+    if (folder.empty()) {
+        s.folder.clear();
+        s.resolved = false;
+        return;
+    }
+    s.folder = MakeAbsolute(folder);
+    s.resolved = true;
+}
+
+const std::string& Files::DataFolder() {
+    FolderState& s = State();
+    if (!s.resolved) {
+        s.folder = MakeAbsolute(ResolveDataFolder());
+        s.resolved = true;
+    }
+    return s.folder;
+}
+
+std::string Files::ResolveDataFolder(const std::optional<std::string>& cli) {
+    if (cli && !cli->empty()) return *cli;
+    if (std::string env = EnvOrEmpty("GAME_DATA_DIR"); !env.empty()) return env;
+    if (std::string xdg = EnvOrEmpty("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/')
+        return Join(xdg, kProductName);
+    return Join(Join(HomeFolder(), ".local/share"), kProductName);
+}
+
+std::string Files::AssetsFolder() {
+    if (std::string env = EnvOrEmpty("GAME_ASSETS_DIR"); !env.empty()) return env;
+    return GAME_SOURCE_DIR "/Assets";
+}
+
+bool Files::IsValidName(std::string_view name) {
+    if (name.empty() || name.front() == '/') return false;
+    if (name.find('\0') != std::string_view::npos) return false;
+    size_t start = 0;
+    while (true) {
+        size_t slash = name.find('/', start);
+        std::string_view part = name.substr(start, slash == std::string_view::npos ? name.npos : slash - start);
+        if (part == "..") return false;
+        if (slash == std::string_view::npos) return !part.empty() && part != ".";
+        start = slash + 1;
+    }
+}
+
+std::optional<std::string> Files::PathOf(std::string_view name) {
+    if (!IsValidName(name)) return std::nullopt;
+    return Join(DataFolder(), name);
+}
+
+bool Files::Exists(std::string_view name) {
+    auto path = PathOf(name);
+    if (!path) return false;
+    std::error_code ec;
+    return fs::is_regular_file(*path, ec);
+}
+
+std::optional<std::string> Files::ReadText(std::string_view name) {
+    auto path = PathOf(name);
+    if (!path) return std::nullopt;
+    std::error_code ec;
+    if (!fs::is_regular_file(*path, ec)) return std::nullopt;
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return text;
+}
+
+FileError Files::WriteText(std::string_view name, std::string_view text) {
+    auto pathText = PathOf(name);
+    if (!pathText) return FileError::InvalidName;
+    fs::path target(*pathText);
+    fs::path folder = target.parent_path();
+
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder, ec)) return FileError::CreateFolder;
+
+    // A name of our own next to the target: same file system, so the rename is atomic.
+    static std::atomic<unsigned> counter{0};
+    fs::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        std::ostringstream tempName;
+        tempName << '.' << target.filename().string() << ".tmp." << ::getpid() << '.' << counter++;
+        temp = folder / tempName.str();
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return FileError::Open;
+
+    auto fail = [&](FileError e) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        return e;
+    };
+    if (!WriteAll(fd, text)) return fail(FileError::Write);
+    if (::fsync(fd) != 0) return fail(FileError::Sync);
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return fail(FileError::Write);
+    if (::rename(temp.c_str(), target.c_str()) != 0) return fail(FileError::Rename);
+    SyncFolder(folder);
+    return FileError::None;
+}
+
+bool Files::Delete(std::string_view name) {
+    auto path = PathOf(name);
+    if (!path) return false;
+    std::error_code ec;
+    if (!fs::is_regular_file(*path, ec) && !fs::is_symlink(*path, ec)) return false;
+    return ::unlink(path->c_str()) == 0;
+}
+
+std::string Files::Join(std::string_view a, std::string_view b) {
+    if (a.empty()) return std::string(b);
+    if (b.empty()) return std::string(a);
+    while (a.size() > 1 && a.back() == '/') a.remove_suffix(1);
+    while (!b.empty() && b.front() == '/') b.remove_prefix(1);
+    std::string out(a);
+    if (out.back() != '/') out += '/';
+    out += b;
+    return out;
+}
+
+}  // namespace platform

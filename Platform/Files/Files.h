@@ -1,0 +1,70 @@
+// `Files`: whole-text files in the app's persistent data folder.
+//
+// The data folder is, in this order: the folder given with `SetDataFolder` (the runner passes
+// `--data-dir` through it), `$GAME_DATA_DIR`, `$XDG_DATA_HOME/<product>` (an absolute
+// `$XDG_DATA_HOME` only), `$HOME/.local/share/<product>`. Empty variables count as unset. The folder
+// (and any sub-folder a name needs) is created by the first write.
+//
+// Names are relative to the data folder ("save.json", "inventories/player.json"). A name that could
+// leave the folder or does not name a file is refused: empty, absolute, holding a ".." component or
+// a NUL byte, or whose last component is empty or ".". A refused name does not exist, reads as nothing, is not
+// deleted and fails a write with `FileError::InvalidName`. Pass names here, never full paths.
+//
+// `WriteText` is atomic: the text goes to a temporary file in the target's own folder, is flushed
+// to the disk (fsync), then renamed over the target. Readers see either the whole old text or the
+// whole new one; a failed write leaves the old file as it was and no temporary file behind.
+// Nothing here throws.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class FileError {
+    None,
+    InvalidName,       // the name was refused (see above)
+    CreateFolder,      // the data folder or a sub-folder could not be created
+    Open,              // the temporary file could not be created
+    Write,             // writing the text failed (disk full, file size limit ...)
+    Sync,              // flushing the text to the disk failed
+    Rename,            // the temporary file could not replace the target (e.g. it is a folder)
+};
+
+// A short English description for logs ("invalid file name").
+const char* FileErrorText(FileError error);
+
+class Files {
+public:
+    // The product folder below the user's data directory.
+    static constexpr const char* kProductName = "RPG Game";
+
+    // Sets the data folder (made absolute). An empty text goes back to the default resolution.
+    static void SetDataFolder(std::string folder);
+    // The data folder in use: the one set, else the default resolution (cached on first use).
+    static const std::string& DataFolder();
+    // The folder the rules above give for this command line value, without setting it.
+    static std::string ResolveDataFolder(const std::optional<std::string>& cli = std::nullopt);
+    // `$GAME_ASSETS_DIR`, else the source tree's Assets folder.
+    static std::string AssetsFolder();
+
+    // True when `name` is accepted (see above).
+    static bool IsValidName(std::string_view name);
+    // The data folder joined with an accepted name; nullopt for a refused one.
+    static std::optional<std::string> PathOf(std::string_view name);
+
+    // True for an existing regular file.
+    static bool Exists(std::string_view name);
+    // The whole file, byte for byte; nullopt when missing, refused, not a file or unreadable.
+    static std::optional<std::string> ReadText(std::string_view name);
+    // Replaces the file with `text`, atomically (see above).
+    static FileError WriteText(std::string_view name, std::string_view text);
+    // Removes the file; false when there was none, the name was refused or removal failed.
+    static bool Delete(std::string_view name);
+
+    // `a` and `b` with exactly one '/' between them; an empty part gives the other one unchanged.
+    static std::string Join(std::string_view a, std::string_view b);
+};
+
+}  // namespace platform

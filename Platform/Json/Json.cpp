@@ -1,0 +1,304 @@
+#include "Platform/Json/Json.h"
+
+#include <simdjson.h>
+
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+namespace {
+
+bool HasJsonForm(const TypeInfo* t) {
+    if (!t) return false;
+    switch (t->kind) {
+        case TypeKind::Bool:
+        case TypeKind::Int:
+        case TypeKind::Float:
+        case TypeKind::Double:
+        case TypeKind::String:
+        case TypeKind::Enum:
+        case TypeKind::Record: return true;
+        case TypeKind::List: return HasJsonForm(t->element);
+        default: return false;
+    }
+}
+
+bool IsRecordType(const TypeInfo* t) { return t && (t->kind == TypeKind::Record || t->kind == TypeKind::Object); }
+
+std::vector<const FieldInfo*> JsonFields(const TypeInfo* t) {
+    std::vector<const FieldInfo*> out;
+    for (const FieldInfo* f : t->InstanceFields(kPublic))
+        if (f->get && f->set && HasJsonForm(f->type)) out.push_back(f);
+    return out;
+}
+
+// A record held through a null shared pointer.
+bool IsAbsentRecord(const Value& v, const TypeInfo* t) {
+    return t->kind == TypeKind::Record && (v.kind() != Value::Kind::Record || !v.AsRecord().data);
+}
+
+template <class N>
+void AppendNumber(std::string& out, N v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+class Writer {
+public:
+    explicit Writer(bool indented) : indented_(indented) {}
+
+    std::string out;
+    JsonError error = JsonError::None;
+
+    // `depth`: 1 for the top level; members are indented `depth` levels.
+    bool Record(const TypeInfo* t, const void* data, int depth) {
+        if (depth > Json::kMaxDepth) return Fail(JsonError::TooDeep);
+        out += '{';
+        bool first = true;
+        for (const FieldInfo* f : JsonFields(t)) {
+            Value v = f->get(data);
+            if (IsAbsentRecord(v, f->type)) continue;
+            if (!first) out += ',';
+            first = false;
+            NewLine(depth);
+            Json::AppendString(out, f->name);
+            out += indented_ ? ": " : ":";
+            if (!Item(v, f->type, depth)) return false;
+        }
+        if (!first) NewLine(depth - 1);
+        out += '}';
+        return true;
+    }
+
+private:
+    bool Fail(JsonError e) {
+        error = e;
+        return false;
+    }
+
+    void NewLine(int level) {
+        if (!indented_) return;
+        out += '\n';
+        out.append(static_cast<size_t>(level) * 4, ' ');
+    }
+
+    // A value inside a container at `depth`.
+    bool Item(const Value& v, const TypeInfo* t, int depth) {
+        switch (t->kind) {
+            case TypeKind::Bool: out += v.AsBool() ? "true" : "false"; return true;
+            case TypeKind::Int:
+            case TypeKind::Enum: AppendNumber(out, v.AsInt()); return true;
+            case TypeKind::Float: {
+                float f = v.AsFloat();
+                if (!std::isfinite(f)) return Fail(JsonError::NonFinite);
+                AppendNumber(out, f);
+                return true;
+            }
+            case TypeKind::Double: {
+                double d = v.AsDouble();
+                if (!std::isfinite(d)) return Fail(JsonError::NonFinite);
+                AppendNumber(out, d);
+                return true;
+            }
+            case TypeKind::String:
+                if (!Json::AppendString(out, v.AsString())) return Fail(JsonError::InvalidUtf8);
+                return true;
+            case TypeKind::Record: return Record(t, v.AsRecord().data.get(), depth + 1);
+            case TypeKind::List: return List(v, t->element, depth + 1);
+            default: return Fail(JsonError::Unsupported);
+        }
+    }
+
+    bool List(const Value& v, const TypeInfo* element, int depth) {
+        if (depth > Json::kMaxDepth) return Fail(JsonError::TooDeep);
+        out += '[';
+        bool first = true;
+        for (const Value& item : v.AsList()) {
+            if (IsAbsentRecord(item, element)) continue;
+            if (!first) out += ',';
+            first = false;
+            NewLine(depth);
+            if (!Item(item, element, depth)) return false;
+        }
+        if (!first) NewLine(depth - 1);
+        out += ']';
+        return true;
+    }
+
+    bool indented_;
+};
+
+using Staged = std::vector<std::optional<Value>>;
+
+JsonError ReadFields(const JsonValue& object, const void* current, const std::vector<const FieldInfo*>& fields,
+                     Staged& staged);
+
+// Converts `node` for a member of type `t` whose value is now `current`. `has` false: keep it.
+JsonError Convert(const JsonValue& node, const TypeInfo* t, const Value& current, Value& out, bool& has) {
+    has = true;
+    if (node.IsNull()) {
+        if (t->kind == TypeKind::String) out = Value(std::string());
+        else has = false;
+        return JsonError::None;
+    }
+    switch (t->kind) {
+        case TypeKind::Bool:
+            if (node.type() != JsonValue::Type::Bool) return JsonError::WrongType;
+            out = Value(node.AsBool());
+            return JsonError::None;
+        case TypeKind::Int:
+        case TypeKind::Enum: {
+            int i = 0;
+            if (JsonError e = node.ToInt(i); e != JsonError::None) return e;
+            out = Value(i);
+            return JsonError::None;
+        }
+        case TypeKind::Float: {
+            float f = 0;
+            if (JsonError e = node.ToFloat(f); e != JsonError::None) return e;
+            out = Value(f);
+            return JsonError::None;
+        }
+        case TypeKind::Double: {
+            double d = 0;
+            if (JsonError e = node.ToDouble(d); e != JsonError::None) return e;
+            out = Value(d);
+            return JsonError::None;
+        }
+        case TypeKind::String:
+            if (node.type() != JsonValue::Type::String) return JsonError::WrongType;
+            out = Value(node.text());
+            return JsonError::None;
+        case TypeKind::Record: {
+            if (!node.IsObject()) return JsonError::WrongType;
+            // Never written through: the current value may be shared with the caller's record.
+            const BoxedValue& box = current.AsRecord();
+            std::shared_ptr<void> copy;
+            if (box.data) {
+                if (!t->cloneRecord) return JsonError::Unsupported;
+                copy = t->cloneRecord(box.data.get());
+            } else {
+                if (!t->createRecord) return JsonError::Unsupported;
+                copy = t->createRecord();
+            }
+            std::vector<const FieldInfo*> fields = JsonFields(t);
+            Staged staged;
+            if (JsonError e = ReadFields(node, copy.get(), fields, staged); e != JsonError::None) return e;
+            for (size_t i = 0; i < fields.size(); ++i)
+                if (staged[i] && !fields[i]->set(copy.get(), *staged[i])) return JsonError::WrongType;
+            out = Value::Box(t, std::move(copy));
+            return JsonError::None;
+        }
+        case TypeKind::List: {
+            if (node.type() != JsonValue::Type::Array) return JsonError::WrongType;
+            std::vector<Value> items;
+            items.reserve(node.items().size());
+            for (const JsonValue& item : node.items()) {
+                Value v;
+                bool present = false;
+                if (JsonError e = Convert(item, t->element, Value(), v, present); e != JsonError::None) return e;
+                if (present) items.push_back(std::move(v));
+            }
+            out = Value::MakeList(std::move(items));
+            return JsonError::None;
+        }
+        default: return JsonError::Unsupported;
+    }
+}
+
+// Converts the members of `object` that name one of `fields`, without touching `current`.
+JsonError ReadFields(const JsonValue& object, const void* current, const std::vector<const FieldInfo*>& fields,
+                     Staged& staged) {
+    staged.assign(fields.size(), std::nullopt);
+    for (const auto& [key, node] : object.members()) {
+        size_t i = 0;
+        while (i < fields.size() && fields[i]->name != key) ++i;
+        if (i == fields.size()) continue;
+        const FieldInfo* f = fields[i];
+        Value now = f->type->kind == TypeKind::Record ? f->get(current) : Value();
+        Value v;
+        bool has = false;
+        if (JsonError e = Convert(node, f->type, now, v, has); e != JsonError::None) return e;
+        if (has) staged[i] = std::move(v);
+        else staged[i].reset();
+    }
+    return JsonError::None;
+}
+
+}  // namespace
+
+JsonWriteResult Json::Write(const TypeInfo* type, const void* record, bool indented) {
+    JsonWriteResult result;
+    if (!IsRecordType(type) || !record) {
+        result.error = JsonError::Unsupported;
+        return result;
+    }
+    Writer w(indented);
+    if (!w.Record(type, record, 1)) {
+        result.error = w.error;
+        return result;
+    }
+    result.text = std::move(w.out);
+    return result;
+}
+
+JsonError Json::Read(std::string_view text, const TypeInfo* type, void* record) {
+    if (!IsRecordType(type) || !record) return JsonError::Unsupported;
+    JsonValue root;
+    if (JsonError e = JsonValue::Parse(text, root); e != JsonError::None) return e;
+    if (!root.IsObject()) return JsonError::NotAnObject;
+    std::vector<const FieldInfo*> fields = JsonFields(type);
+    Staged staged;
+    if (JsonError e = ReadFields(root, record, fields, staged); e != JsonError::None) return e;
+    // Every value was converted to its field's own type, so no set below can refuse it.
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (staged[i]) fields[i]->set(record, *staged[i]);
+    return JsonError::None;
+}
+
+bool Json::AppendString(std::string& out, std::string_view s) {
+    if (!simdjson::validate_utf8(s.data(), s.size())) return false;
+    static const char kHex[] = "0123456789abcdef";
+    out.reserve(out.size() + s.size() + 2);
+    out += '"';
+    for (char ch : s) {
+        auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xF];
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    out += '"';
+    return true;
+}
+
+std::string Json::NumberText(float v) {
+    std::string s;
+    AppendNumber(s, v);
+    return s;
+}
+
+std::string Json::NumberText(double v) {
+    std::string s;
+    AppendNumber(s, v);
+    return s;
+}
+
+}  // namespace platform
