@@ -1,0 +1,27 @@
+// `Pickable` ("Brakken.Pickable"): an item in the world that a creature can pick up. `Pick` raises
+// `onPicked` with the picker's object (runtime listeners added with `AddListener` and removed with
+// `RemoveListener(token)`), then, with `hideOnPick`, deactivates the item's object. An item is
+// picked once: later calls do nothing until `ResetPicked`.
+#pragma once
+
+#include "Platform/Core/Component.h"
+#include "Platform/Reflection/EventList.h"
+
+namespace platform::brakken {
+
+class Pickable : public Behaviour {
+    PLATFORM_OBJECT(Pickable, Behaviour)
+public:
+    bool hideOnPick = true;
+    EventList<Ref<SceneObject>> onPicked;
+
+    // False when it was already picked.
+    bool Pick(SceneObject* picker);
+    bool IsPicked() const { return picked_; }
+    void ResetPicked() { picked_ = false; }
+
+private:
+    bool picked_ = false;
+};
+
+}  // namespace platform::brakken
