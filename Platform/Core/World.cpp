@@ -173,7 +173,8 @@ void World::RunWaits() {
     const size_t n = waits_.size();
     for (size_t i = 0; i < n; ++i) {
         if (waits_[i].done) continue;
-        std::shared_ptr<RoutineState> state = waits_[i].state;
+        // The entry keeps its routine alive until the list is compacted after the pass.
+        RoutineState* state = waits_[i].state.get();
         if (!state->running) {
             waits_[i].done = true;
             continue;
@@ -181,7 +182,7 @@ void World::RunWaits() {
         auto* owner = static_cast<Component*>(Object::Resolve(state->owner));
         if (!owner) {
             waits_[i].done = true;
-            EndRoutine(state.get());
+            EndRoutine(state);
             continue;
         }
         if (owner->marked_) continue;
@@ -216,7 +217,7 @@ void World::RunEndOfFrame() {
             if (owner) endOfFrame_.push_back(e);  // owner dies this frame: its teardown ends it
             continue;
         }
-        Resume(e.state, e.handle);
+        Resume(e.state.get(), e.handle);
     }
 }
 
@@ -946,18 +947,18 @@ RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
     state->top = std::move(routine);
     state->top.handle().promise().state = state.get();
     owner->routines_.push_back(state);
-    Resume(state, state->top.handle());
+    Resume(state.get(), state->top.handle());
     return RoutineHandle(state);
 }
 
-void World::Resume(const std::shared_ptr<RoutineState>& state, std::coroutine_handle<> h) {
-    std::shared_ptr<RoutineState> keep = state;
+void World::Resume(RoutineState* keep, std::coroutine_handle<> h) {
+    // Callers hold a reference to the routine for the whole call.
     bool wasExecuting = keep->executing;
     keep->executing = true;
     h.resume();
     keep->executing = wasExecuting;
     if (!keep->executing) {
-        if (keep->stopRequested || keep->top.done()) EndRoutine(keep.get());
+        if (keep->stopRequested || keep->top.done()) EndRoutine(keep);
         if (!keep->running) keep->top.Destroy();
     }
     DrainImmediate();
@@ -970,15 +971,11 @@ void World::SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitR
     }
     if (state->stopRequested || !state->running) return;  // ends now; destroyed once it returns
     WaitEntry e;
-    auto* owner = static_cast<Component*>(Object::Resolve(state->owner));
-    std::shared_ptr<RoutineState> shared;
-    if (owner)
-        for (auto& s : owner->routines_)
-            if (s.get() == state) shared = s;
-    if (!shared) return;
-    e.state = shared;
+    std::shared_ptr<RoutineState> shared = state->shared_from_this();
+    e.state = std::move(shared);
     e.handle = h;
     e.request = std::move(request);
+    if (e.request.kind == WaitKind::Handle && e.request.awaited) ++e.request.awaited->handleWaiters;
     e.beginFrame = time_.frameCount;
     e.beginTime = time_.time;
     e.beginReal = time_.realtime;
@@ -1004,11 +1001,13 @@ void World::EndRoutine(RoutineState* state) {
             }
     }
     // Routines awaiting this one's handle resume at once.
-    for (WaitEntry& e : waits_)
-        if (!e.done && e.request.kind == WaitKind::Handle && e.request.awaited.get() == state) {
-            e.done = true;
-            immediate_.emplace_back(e.state, e.handle);
-        }
+    if (state->handleWaiters > 0)
+        for (WaitEntry& e : waits_)
+            if (!e.done && e.request.kind == WaitKind::Handle && e.request.awaited.get() == state) {
+                e.done = true;
+                --state->handleWaiters;
+                immediate_.emplace_back(e.state, e.handle);
+            }
     if (!state->executing) state->top.Destroy();
 }
 
@@ -1043,7 +1042,7 @@ void World::DrainImmediate() {
         if (!state->running) continue;
         auto* owner = static_cast<Component*>(Object::Resolve(state->owner));
         if (!owner || owner->marked_) continue;
-        Resume(state, h);
+        Resume(state.get(), h);
     }
     draining_ = false;
 }

@@ -208,7 +208,7 @@ private:
     void RunEndOfFrame();
     void RunDestructions();
     void FlushGraveyard();
-    void Resume(const std::shared_ptr<RoutineState>& state, std::coroutine_handle<> h);
+    void Resume(RoutineState* state, std::coroutine_handle<> h);
     void DrainImmediate();
 
     SceneObject* NewObject(std::string name, Transform* parent, Scene* scene, bool isTemplate);

@@ -219,7 +219,7 @@ struct HandleAwaiter {
 inline HandleAwaiter operator co_await(const RoutineHandle& h) { return {h}; }
 
 // Shared state of one started routine.
-struct RoutineState {
+struct RoutineState : std::enable_shared_from_this<RoutineState> {
     uint64_t id = 0;
     World* world = nullptr;
     ObjectHandle owner;
@@ -227,6 +227,7 @@ struct RoutineState {
     bool running = true;    // not yet ended (finished or stopped)
     bool executing = false; // inside a resume right now
     bool stopRequested = false;
+    int handleWaiters = 0;  // routines awaiting this one's handle
 };
 
 }  // namespace platform
