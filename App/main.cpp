@@ -1,13 +1,16 @@
-// The `game` executable: runs the game headless.
-#include <cstdio>
-#include <cstring>
+// The `game` executable: runs the game headless (see Platform/Runner/GameRunner.h).
+#include <iostream>
+
+#include "Platform/Runner/GameRunner.h"
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("%s\n", GAME_VERSION);
-            return 0;
-        }
-    std::printf("Game engine %s\n", GAME_VERSION);
-    return 0;
+    platform::RunnerOptions options;
+    std::string error;
+    if (!platform::RunnerOptions::Parse(argc, argv, options, error)) {
+        std::cerr << "game: " << error << "\n" << platform::RunnerOptions::Usage();
+        return 2;
+    }
+    platform::GameRunner::InstallSignalHandlers();
+    platform::GameRunner runner(std::move(options), std::cout, std::cerr);
+    return runner.Run();
 }

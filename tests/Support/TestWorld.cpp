@@ -1,5 +1,11 @@
 #include "Support/TestWorld.h"
 
+#include "Platform/Preferences/Preferences.h"
+
+#include "Support/DeviceHelpers.h"
+#include "Support/RandomHelpers.h"
+#include "Platform/Input/Cursor.h"
+
 namespace testing_support {
 
 std::vector<std::string>& Record() {
@@ -10,6 +16,10 @@ std::vector<std::string>& Record() {
 TestWorld::TestWorld() {
     platform::Log::SetConsole(false);
     log_ = std::make_unique<platform::LogCapture>();
+    data_ = std::make_unique<TempDataFolder>();
+    ResetRandomForTest();
+    ResetDeviceForTest();
+    platform::Cursor::Reset();
     world_ = std::make_unique<platform::World>();
     Record().clear();
 }
@@ -17,6 +27,7 @@ TestWorld::TestWorld() {
 TestWorld::~TestWorld() {
     world_.reset();
     log_.reset();
+    data_.reset();
     Record().clear();
 }
 
@@ -42,6 +53,8 @@ void TestWorld::RealSeconds(double s) {
 
 void TestWorld::RestartWorld() {
     world_.reset();
+    platform::Preferences::Save();
+    platform::Preferences::Load();
     world_ = std::make_unique<platform::World>();
 }
 

@@ -1,5 +1,6 @@
 // The fixture every engine and game test uses: a fresh world on the fixed clock (1/64 s), log
-// capture, and helpers to run frames and seconds and to build objects.
+// capture, its own temporary data folder (preferences start empty), and helpers to run frames and
+// seconds and to build objects.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/World.h"
+#include "Support/DataFolder.h"
 
 namespace testing_support {
 
@@ -20,6 +22,7 @@ protected:
 
     platform::World& world() { return *world_; }
     platform::LogCapture& log() { return *log_; }
+    const std::string& dataFolder() const { return data_->path(); }
 
     // Runs n frames (optionally with another unscaled step).
     void Frames(int n);
@@ -43,9 +46,11 @@ protected:
         return o;
     }
 
-    // Tears the world down and makes a new one (same data folder), as after a restart.
+    // An orderly quit and a new boot: the world is torn down, the preferences are saved, then
+    // read back from the same data folder, and a new world is made.
     virtual void RestartWorld();
 
+    std::unique_ptr<TempDataFolder> data_;
     std::unique_ptr<platform::LogCapture> log_;
     std::unique_ptr<platform::World> world_;
 };

@@ -1,0 +1,73 @@
+#include "Platform/Audio/AssetFiles.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#if __has_include("Platform/Files/Files.h")
+#include "Platform/Files/Files.h"
+#define PLATFORM_MEDIA_HAVE_FILES 1
+#endif
+
+namespace platform {
+
+std::string AssetFiles::Folder() {
+#ifdef PLATFORM_MEDIA_HAVE_FILES
+    return Files::AssetsFolder();
+#else
+    if (const char* env = std::getenv("GAME_ASSETS_DIR"); env && *env) return env;
+    return GAME_SOURCE_DIR "/Assets";
+#endif
+}
+
+bool AssetFiles::IsSafeName(std::string_view name) {
+    if (name.empty() || name.front() == '/') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        std::string_view seg = name.substr(start, end - start);
+        if (seg.empty() || seg == "." || seg == "..") return false;
+        start = end + 1;
+    }
+    for (char c : name)
+        if (c == '\\' || c == '\0') return false;
+    return true;
+}
+
+std::optional<std::string> AssetFiles::PathOf(std::string_view subfolder, std::string_view name,
+                                               std::string_view extension) {
+    if (!IsSafeName(name)) return std::nullopt;
+    std::string path = Folder();
+    path += '/';
+    path += subfolder;
+    path += '/';
+    path += name;
+    if (!name.ends_with(extension)) path += extension;
+    return path;
+}
+
+std::string AssetFiles::BaseName(std::string_view name, std::string_view extension) {
+    size_t slash = name.rfind('/');
+    std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    if (!extension.empty() && base.ends_with(extension)) base.remove_suffix(extension.size());
+    return std::string(base);
+}
+
+std::optional<std::vector<uint8_t>> AssetFiles::ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::string> AssetFiles::ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return text;
+}
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+// `PhysicsWorld`: the world service behind colliders, queries and triggers, on a collision world of
+// the collision library (a dynamic-tree broadphase, no dynamics).
+//
+// Transform sync: before every query and every step, colliders whose object's world pose moved
+// (`Transform::hierarchyVersion()`) or whose shape settings changed are brought up to date; when no
+// transform anywhere changed and no collider was touched, the sync costs nothing.
+//
+// Triggers (step 4 of the frame, only when the scaled delta is above 0): one step computes every
+// pair of an enabled trigger and an enabled non-trigger collider on active objects whose volumes
+// overlap (character controllers included; no rigid body needed; triggers never pair with triggers,
+// nor colliders of one object or one rigid body with each other). Compared with the previous step,
+// a new pair gives Enter, a lasting one Stay, a vanished one Exit. After the step they are delivered
+// through `World::DeliverTrigger` to both objects, each with the other collider: ordered by the
+// receiving object's scene order, then exits before enters before stays, then the other collider's
+// scene order. Before each delivery the receiving object and the other collider are looked up again;
+// a receiver that is gone gets nothing.
+//
+// A pair ends when either collider leaves physics (disabled, its object deactivated, destroyed) or
+// the volumes part; its Exit comes at the next step, not at the moment of the change (so nothing is
+// delivered while the time scale is 0). When the other collider was destroyed in the meantime,
+// the Exit carries null as the other collider.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Platform/Core/Object.h"
+#include "Platform/Core/World.h"
+#include "Platform/Physics/Physics.h"
+
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btBroadphaseInterface;
+class btOverlappingPairCache;
+class btCollisionWorld;
+
+namespace platform {
+
+class Collider;
+
+class PhysicsWorld final : public WorldService {
+public:
+    explicit PhysicsWorld(World& w);
+    ~PhysicsWorld() override;
+
+    void OnPhysics() override;
+
+    void SyncTransforms();
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask,
+                 QueryTriggerInteraction triggers);
+    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask,
+                                         QueryTriggerInteraction triggers);
+
+    bool queriesHitTriggers() const { return queriesHitTriggers_; }
+    void SetQueriesHitTriggers(bool value) { queriesHitTriggers_ = value; }
+
+    // Colliders in the collision world now.
+    size_t colliderCount() const { return colliders_.size(); }
+    // Trigger pairs found by the last step.
+    size_t pairCount() const { return pairs_.size(); }
+
+    // ---- used by Collider
+    void Add(Collider* c);
+    void Remove(Collider* c);
+    void MarkDirty() { dirty_ = true; }
+    // Brings one collider up to date at once (its bounds, a rebuilt shape).
+    void Sync(Collider* c);
+
+private:
+    struct Pair {
+        ObjectHandle trigger, other;              // the colliders
+        ObjectHandle triggerObject, otherObject;  // their objects
+        bool operator<(const Pair& o) const;
+        bool SameColliders(const Pair& o) const { return trigger == o.trigger && other == o.other; }
+    };
+
+    void Update(Collider* c, uint64_t version);
+    bool Accepts(const Collider* c, uint32_t layerMask, bool hitTriggers) const;
+    bool HitTriggers(QueryTriggerInteraction q) const;
+    void FindPairs(std::vector<Pair>& out);
+    void DeliverPairs(const std::vector<Pair>& previous, const std::vector<Pair>& current);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btOverlappingPairCache> pairCache_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btCollisionWorld> collisionWorld_;
+
+    std::vector<Collider*> colliders_;
+    std::vector<Pair> pairs_;  // sorted
+    uint64_t syncedStamp_ = 0;
+    bool dirty_ = true;
+    bool queriesHitTriggers_ = true;
+};
+
+}  // namespace platform
