@@ -8,11 +8,7 @@
 namespace platform {
 
 bool AnimatorStateInfo::IsName(std::string_view stateName) const {
-    if (name.empty()) return false;
-    if (stateName == name) return true;
-    constexpr std::string_view prefix = "Base Layer.";
-    return stateName.size() == prefix.size() + name.size() && stateName.starts_with(prefix) &&
-           stateName.substr(prefix.size()) == name;
+    return !name.empty() && stateName == name;
 }
 
 int Animator::FindState(std::string_view stateName) const {
@@ -73,7 +69,8 @@ void Animator::CrossFade(std::string_view stateName, float normalizedTransitionD
     }
     const float base = current_.state >= 0 ? states[static_cast<size_t>(current_.state)].length
                                            : states[static_cast<size_t>(s)].length;
-    BeginTransition(s, normalizedTransitionDuration * base, normalizedTimeOffset * states[static_cast<size_t>(s)].length);
+    BeginTransition(s, normalizedTransitionDuration * base,
+                    normalizedTimeOffset * states[static_cast<size_t>(s)].length);
 }
 
 void Animator::CrossFadeInFixedTime(std::string_view stateName, float transitionSeconds, int layer,
@@ -109,7 +106,9 @@ AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
     return inTransition_ ? Info(next_) : AnimatorStateInfo{};
 }
 
-bool Animator::IsInTransition(int layer) const { return layer == 0 && inTransition_; }
+bool Animator::IsInTransition(int layer) const {
+    return layer == 0 && inTransition_;
+}
 
 void Animator::Advance(float seconds) {
     if (!(seconds > 0.0f) || !std::isfinite(seconds)) return;

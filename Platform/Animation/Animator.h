@@ -40,7 +40,7 @@ struct AnimatorStateInfo {
     float normalizedTime = 0.0f;
     float speed = 1.0f;
     bool loop = false;
-    // The state's own name or its path "Base Layer.<name>".
+    // Whether this is the state of that name (never for the empty info).
     bool IsName(std::string_view stateName) const;
 };
 

@@ -1,23 +1,14 @@
 #include "Platform/Audio/AssetFiles.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
-#if __has_include("Platform/Files/Files.h")
 #include "Platform/Files/Files.h"
-#define PLATFORM_MEDIA_HAVE_FILES 1
-#endif
 
 namespace platform {
 
 std::string AssetFiles::Folder() {
-#ifdef PLATFORM_MEDIA_HAVE_FILES
     return Files::AssetsFolder();
-#else
-    if (const char* env = std::getenv("GAME_ASSETS_DIR"); env && *env) return env;
-    return GAME_SOURCE_DIR "/Assets";
-#endif
 }
 
 bool AssetFiles::IsSafeName(std::string_view name) {
@@ -36,7 +27,7 @@ bool AssetFiles::IsSafeName(std::string_view name) {
 }
 
 std::optional<std::string> AssetFiles::PathOf(std::string_view subfolder, std::string_view name,
-                                               std::string_view extension) {
+                                              std::string_view extension) {
     if (!IsSafeName(name)) return std::nullopt;
     std::string path = Folder();
     path += '/';

@@ -16,7 +16,7 @@ namespace platform {
 
 class AssetFiles {
 public:
-    // The assets folder (through Platform/Files when present).
+    // The assets folder (`Files::AssetsFolder`).
     static std::string Folder();
     // `<Folder>/<subfolder>/<name><extension>`, or nothing for a name that is refused.
     static std::optional<std::string> PathOf(std::string_view subfolder, std::string_view name,

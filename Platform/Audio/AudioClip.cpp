@@ -15,12 +15,15 @@ constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 constexpr uint32_t kMaxSampleRate = 1000000;
 // The sub-format GUID of the extensible form: the format code in its first two bytes, then these.
-constexpr uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+constexpr uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                   0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t U16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 std::unordered_map<std::string, std::shared_ptr<AudioClip>>& Cache() {
@@ -38,26 +41,42 @@ std::string CacheKey(std::string_view name) {
 
 const char* WavErrorText(WavError e) {
     switch (e) {
-        case WavError::None: return "no error";
-        case WavError::FileNotReadable: return "the file cannot be read";
-        case WavError::TooShort: return "the file is too short for a WAV header";
-        case WavError::NotRiff: return "not a RIFF file";
-        case WavError::NotWave: return "a RIFF file, but not WAVE";
-        case WavError::BadChunkSize: return "a chunk size runs past the end of the file";
-        case WavError::MissingFormat: return "no format chunk";
-        case WavError::MissingData: return "no data chunk";
-        case WavError::BadFormatChunk: return "the format chunk is too short";
-        case WavError::UnsupportedFormat: return "unsupported sample format (PCM or float only)";
-        case WavError::UnsupportedChannels: return "unsupported channel count (mono or stereo only)";
-        case WavError::UnsupportedBitDepth: return "unsupported bit depth (8 or 16-bit PCM, 32-bit float)";
-        case WavError::BadBlockAlign: return "block align does not match the channels and bit depth";
-        case WavError::BadSampleRate: return "bad sample rate";
-        case WavError::BadDataSize: return "the data is not a whole number of frames";
+        case WavError::None:
+            return "no error";
+        case WavError::FileNotReadable:
+            return "the file cannot be read";
+        case WavError::TooShort:
+            return "the file is too short for a WAV header";
+        case WavError::NotRiff:
+            return "not a RIFF file";
+        case WavError::NotWave:
+            return "a RIFF file, but not WAVE";
+        case WavError::BadChunkSize:
+            return "a chunk size runs past the end of the file";
+        case WavError::MissingFormat:
+            return "no format chunk";
+        case WavError::MissingData:
+            return "no data chunk";
+        case WavError::BadFormatChunk:
+            return "the format chunk is too short";
+        case WavError::UnsupportedFormat:
+            return "unsupported sample format (PCM or float only)";
+        case WavError::UnsupportedChannels:
+            return "unsupported channel count (mono or stereo only)";
+        case WavError::UnsupportedBitDepth:
+            return "unsupported bit depth (8 or 16-bit PCM, 32-bit float)";
+        case WavError::BadBlockAlign:
+            return "block align does not match the channels and bit depth";
+        case WavError::BadSampleRate:
+            return "bad sample rate";
+        case WavError::BadDataSize:
+            return "the data is not a whole number of frames";
     }
     return "unknown error";
 }
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int frequency, std::vector<std::vector<float>> channels) {
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int frequency,
+                                             std::vector<std::vector<float>> channels) {
     if (frequency <= 0 || channels.empty() || channels.size() > 2) return nullptr;
     if (channels.size() == 2 && channels[0].size() != channels[1].size()) return nullptr;
     if (channels[0].size() > static_cast<size_t>(INT32_MAX)) return nullptr;
@@ -118,7 +137,8 @@ AudioClipResult AudioClip::FromWav(std::span<const uint8_t> bytes, std::string n
     if (format != kFormatPcm && format != kFormatFloat) return fail(WavError::UnsupportedFormat);
     if (channels < 1 || channels > 2) return fail(WavError::UnsupportedChannels);
     if (rate == 0 || rate > kMaxSampleRate) return fail(WavError::BadSampleRate);
-    if (format == kFormatPcm ? (bits != 8 && bits != 16) : bits != 32) return fail(WavError::UnsupportedBitDepth);
+    if (format == kFormatPcm ? (bits != 8 && bits != 16) : bits != 32)
+        return fail(WavError::UnsupportedBitDepth);
     const uint32_t bytesPerSample = bits / 8u;
     if (blockAlign != channels * bytesPerSample) return fail(WavError::BadBlockAlign);
     if (dataSize % blockAlign != 0) return fail(WavError::BadDataSize);

@@ -37,9 +37,9 @@ enum class WavError {
     UnsupportedFormat,  // a format code other than PCM and float (also inside the extensible form)
     UnsupportedChannels,
     UnsupportedBitDepth,
-    BadBlockAlign,   // block align differs from channels x bytes per sample
-    BadSampleRate,   // 0 or above 1,000,000 Hz
-    BadDataSize,     // data that is not a whole number of frames, or too many frames
+    BadBlockAlign,  // block align differs from channels x bytes per sample
+    BadSampleRate,  // 0 or above 1,000,000 Hz
+    BadDataSize,    // data that is not a whole number of frames, or too many frames
 };
 
 const char* WavErrorText(WavError e);
@@ -75,7 +75,8 @@ public:
 
     // A clip from per-channel sample arrays (1 or 2 channels of equal length, frequency above 0);
     // null when they do not fit.
-    static std::shared_ptr<AudioClip> Create(std::string name, int frequency, std::vector<std::vector<float>> channels);
+    static std::shared_ptr<AudioClip> Create(std::string name, int frequency,
+                                             std::vector<std::vector<float>> channels);
     // Parses a whole WAV file held in memory.
     static AudioClipResult FromWav(std::span<const uint8_t> bytes, std::string name);
     // Reads and parses a WAV file by path.

@@ -34,7 +34,8 @@ public:
     bool IsExposed(std::string_view parameter) const { return Index(parameter) >= 0; }
 
     // Makes a mixer and registers it under its name (replacing one of the same name).
-    static std::shared_ptr<AudioMixer> Create(std::string name, std::vector<std::pair<std::string, float>> exposedDefaults);
+    static std::shared_ptr<AudioMixer> Create(std::string name,
+                                              std::vector<std::pair<std::string, float>> exposedDefaults);
     static void Register(std::shared_ptr<AudioMixer> mixer);
     static std::shared_ptr<AudioMixer> Find(std::string_view name);
 

@@ -16,8 +16,10 @@ void AudioService::OnFrameBegin() {
     for (const Ref<AudioSource>& ref : playing_) {
         AudioSource* s = ref.get();
         if (!s) continue;
-        if (s->Advance(dt)) next.push_back(ref);
-        else s->tracked_ = false;
+        if (s->Advance(dt))
+            next.push_back(ref);
+        else
+            s->tracked_ = false;
     }
     playing_.swap(next);
 }

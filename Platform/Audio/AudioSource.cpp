@@ -93,9 +93,13 @@ void AudioSource::Pause() {
     if (hasMain_ || !oneShots_.empty()) paused_ = true;
 }
 
-void AudioSource::UnPause() { paused_ = false; }
+void AudioSource::UnPause() {
+    paused_ = false;
+}
 
-bool AudioSource::isPlaying() const { return !paused_ && (hasMain_ || !oneShots_.empty()); }
+bool AudioSource::isPlaying() const {
+    return !paused_ && (hasMain_ || !oneShots_.empty());
+}
 
 bool AudioSource::Advance(double dt) {
     if (!enabled() || !sceneObject() || !sceneObject()->activeInHierarchy()) {
@@ -164,7 +168,9 @@ void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::Reflect(TypeBuilder<AudioSource>& b) {
     b.Field("clip", &AudioSource::clip)

@@ -9,9 +9,9 @@
 // `Play` starts `clip` from its beginning (restarting a clip that plays). `PlayOneShot` plays a
 // clip on top of whatever plays, at `volume` x `volumeScale`, never looping, leaving `clip` and
 // `time` alone; at most 32 one-shots sound at once (the oldest is dropped); `Stop` ends them too.
-// `loop` is read while playing: switching it off lets the clip end at the end of its current pass.
 // Both need the source enabled on an object active in hierarchy, else they warn and do nothing.
-// A clip assigned to `clip` while playing takes effect at the next `Play`.
+// A clip assigned to `clip` while playing takes effect at the next `Play`. `loop` is read while
+// playing: switching it off lets the clip end at the end of its current pass.
 // `isPlaying` is true while the clip or any one-shot sounds (also while the listener is paused),
 // false after `Stop`, `Pause` or the clip's end.
 //
@@ -21,8 +21,8 @@
 // `GetOutputData(samples, count, channel)` fills `count` values with the most recent samples of
 // one output channel (0 left, 1 right; a mono clip feeds both) before the play position, oldest
 // first, times `volume` clamped to 0..1: the sum of the clip and the one-shots. Zeros stand where
-// nothing played (before the start, after the end, while held, for another channel). Each voice
-// is read at its own clip's sample rate. Spatial blend and mixer routing do not change it.
+// nothing played (before the start or a seek, after the end, while held, for another channel).
+// Each voice is read at its own clip's sample rate. Spatial blend and mixer routing do not change it.
 #pragma once
 
 #include <memory>

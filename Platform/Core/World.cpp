@@ -567,27 +567,25 @@ SceneObject* World::CloneTree(const SceneObject& src, Transform* parent, RefRema
 }
 
 SceneObject* World::Instantiate(const SceneObject& original, Transform* parent) {
-    BeginBuild();
-    RefRemap remap;
-    std::vector<std::pair<Component*, const Component*>> pairs;
-    SceneObject* copy = CloneTree(original, parent, remap, pairs);
-    for (auto& [dst, src] : pairs)
-        for (const FieldInfo* f : src->GetType()->InstanceFields())
-            if (f->copy) f->copy(dst, src, remap);
-    SceneObject* p = parent ? parent->sceneObject() : nullptr;
-    RefreshActiveInHierarchy(copy, p ? p->activeInHierarchy_ : true);
-    EndBuild({copy});
-    return copy;
+    return InstantiateTree(original, parent, nullptr);
 }
 
 SceneObject* World::Instantiate(const SceneObject& original, const Vector3& position, const Quaternion& rotation,
                                 Transform* parent) {
+    std::pair<Vector3, Quaternion> pose{position, rotation};
+    return InstantiateTree(original, parent, &pose);
+}
+
+SceneObject* World::InstantiateTree(const SceneObject& original, Transform* parent,
+                                    const std::pair<Vector3, Quaternion>* pose) {
     BeginBuild();
     RefRemap remap;
     std::vector<std::pair<Component*, const Component*>> pairs;
     SceneObject* copy = CloneTree(original, parent, remap, pairs);
-    copy->transform_->SetPosition(position);
-    copy->transform_->SetRotation(rotation);
+    if (pose) {
+        copy->transform_->SetPosition(pose->first);
+        copy->transform_->SetRotation(pose->second);
+    }
     for (auto& [dst, src] : pairs)
         for (const FieldInfo* f : src->GetType()->InstanceFields())
             if (f->copy) f->copy(dst, src, remap);

@@ -230,6 +230,8 @@ private:
     void EnsureOrder();
     void RebuildFrameLists();
     const std::vector<const TypeInfo*>& TypesDerivedFrom(const TypeInfo* t);
+    SceneObject* InstantiateTree(const SceneObject& original, Transform* parent,
+                                 const std::pair<Vector3, Quaternion>* pose);
     SceneObject* CloneTree(const SceneObject& src, Transform* parent, RefRemap& remap,
                            std::vector<std::pair<Component*, const Component*>>& pairs);
     Scene* EnsureActiveScene();

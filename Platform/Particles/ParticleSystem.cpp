@@ -36,9 +36,15 @@ void ParticleSystem::StopSelf() {
     emitDebt_ = 0.0f;
 }
 
-void ParticleSystem::Play(bool withChildren) { ForEach(withChildren, false, [](ParticleSystem* p) { p->PlaySelf(); }); }
-void ParticleSystem::Stop(bool withChildren) { ForEach(withChildren, true, [](ParticleSystem* p) { p->StopSelf(); }); }
-void ParticleSystem::Clear(bool withChildren) { ForEach(withChildren, true, [](ParticleSystem* p) { p->ClearSelf(); }); }
+void ParticleSystem::Play(bool withChildren) {
+    ForEach(withChildren, false, [](ParticleSystem* p) { p->PlaySelf(); });
+}
+void ParticleSystem::Stop(bool withChildren) {
+    ForEach(withChildren, true, [](ParticleSystem* p) { p->StopSelf(); });
+}
+void ParticleSystem::Clear(bool withChildren) {
+    ForEach(withChildren, true, [](ParticleSystem* p) { p->ClearSelf(); });
+}
 void ParticleSystem::Pause(bool withChildren) {
     ForEach(withChildren, true, [](ParticleSystem* p) {
         if (p->playing_) p->paused_ = true;

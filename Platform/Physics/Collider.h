@@ -12,7 +12,9 @@
 // fields listed in reflection are read when the collider is enabled.
 //
 // `layer()` is its object's layer; `isTrigger()` makes it a trigger volume (pairs with non-trigger
-// colliders, and ray casts and overlaps see it unless asked to ignore triggers).
+// colliders, and ray casts and overlaps see it unless asked to ignore triggers). Trigger callbacks
+// (`OnTriggerEnter/Stay/Exit(Collider* other)`) follow the rules in PhysicsWorld.h; note that the
+// `other` of an exit is null when that collider has been destroyed since the last step.
 #pragma once
 
 #include <memory>
@@ -83,7 +85,6 @@ private:
     size_t slot_ = 0;  // index in the world's collider list
     std::unique_ptr<btCollisionObject> object_;
     std::unique_ptr<btCollisionShape> shape_;
-    uint64_t syncedVersion_ = 0;
     Vector3 shapeScale_{1, 1, 1};
     bool shapeDirty_ = true;
 };

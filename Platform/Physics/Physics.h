@@ -45,7 +45,7 @@ public:
                         float maxDistance = std::numeric_limits<float>::infinity(), int layerMask = AllLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Every collider whose volume overlaps (or touches) the sphere, in scene order (objects in
-    // scene order, components in their object's order).
+    // scene order, components in their object's order); valid for the duration of the caller's call.
     static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask = AllLayers,
                                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Makes the collision world take over the current transforms now. Queries and physics steps do

@@ -47,9 +47,9 @@ PhysicsWorld::PhysicsWorld(World& w) : WorldService(w) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    for (Collider* c : colliders_) {
-        collisionWorld_->removeCollisionObject(c->object_.get());
-        c->registeredIn_ = nullptr;
+    for (Entry& e : colliders_) {
+        collisionWorld_->removeCollisionObject(e.collider->object_.get());
+        e.collider->registeredIn_ = nullptr;
     }
     colliders_.clear();
 }
@@ -64,7 +64,7 @@ void PhysicsWorld::Add(Collider* c) {
     }
     c->registeredIn_ = this;
     c->slot_ = colliders_.size();
-    colliders_.push_back(c);
+    colliders_.push_back({c, c->transform(), 0});
     c->shapeDirty_ = true;  // the scale may have changed while it was out
     Update(c, c->transform()->hierarchyVersion());
 }
@@ -74,7 +74,7 @@ void PhysicsWorld::Remove(Collider* c) {
     if (c->object_->getBroadphaseHandle()) collisionWorld_->removeCollisionObject(c->object_.get());
     size_t slot = c->slot_;
     colliders_[slot] = colliders_.back();
-    colliders_[slot]->slot_ = slot;
+    colliders_[slot].collider->slot_ = slot;
     colliders_.pop_back();
     c->registeredIn_ = nullptr;
 }
@@ -86,7 +86,7 @@ void PhysicsWorld::Update(Collider* c, uint64_t version) {
     const Vector3 center = t->TransformPoint(c->shapeCenter());
     const Quaternion rot = t->rotation();
     btTransform pose(btQuaternion(rot.x, rot.y, rot.z, rot.w), ToBt(center));
-    c->syncedVersion_ = version;
+    colliders_[c->slot_].version = version;
     btCollisionObject* obj = c->object_.get();
     obj->setWorldTransform(pose);
     if (c->shapeDirty_ || scale != c->shapeScale_ || !c->shape_) {
@@ -105,15 +105,21 @@ void PhysicsWorld::Update(Collider* c, uint64_t version) {
 void PhysicsWorld::Sync(Collider* c) {
     if (c->registeredIn_ != this) return;
     uint64_t v = c->transform()->hierarchyVersion();
-    if (v != c->syncedVersion_ || c->shapeDirty_) Update(c, v);
+    if (v != colliders_[c->slot_].version || c->shapeDirty_) Update(c, v);
 }
 
 void PhysicsWorld::SyncTransforms() {
     const uint64_t stamp = Transform::LatestStamp();
     if (!dirty_ && stamp == syncedStamp_) return;
+    // Shapes change only through `ShapeChanged`, which sets `dirty_`: without it only poses are
+    // compared, and the pass reads nothing but the entries and the transforms.
+    const bool shapes = dirty_;
     syncedStamp_ = stamp;
     dirty_ = false;
-    for (Collider* c : colliders_) Sync(c);
+    for (Entry& e : colliders_) {
+        const uint64_t v = e.transform->hierarchyVersion();
+        if (v != e.version || (shapes && e.collider->shapeDirty_)) Update(e.collider, v);
+    }
 }
 
 // ---------------------------------------------------------------- queries
@@ -135,7 +141,6 @@ bool PhysicsWorld::Accepts(const Collider* c, uint32_t layerMask, bool hitTrigge
 namespace {
 
 struct RayCandidates : btBroadphaseRayCallback {
-    PhysicsWorld* physics;
     std::vector<Collider*>* out;
     bool process(const btBroadphaseProxy* proxy) override {
         out->push_back(ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
@@ -158,7 +163,6 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
 
     std::vector<Collider*> candidates;
     RayCandidates cb;
-    cb.physics = this;
     cb.out = &candidates;
     for (int i = 0; i < 3; ++i) {
         cb.m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
@@ -277,7 +281,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
 // ---------------------------------------------------------------- triggers
 
 void PhysicsWorld::FindPairs(std::vector<Pair>& out) {
-    for (Collider* trigger : colliders_) {
+    for (const Entry& e : colliders_) {
+        Collider* trigger = e.collider;
         if (!trigger->isTrigger()) continue;
         const SceneObject* triggerObject = trigger->sceneObject();
         const Rigidbody* triggerBody = trigger->attachedRigidbody();

@@ -38,6 +38,7 @@ class btCollisionWorld;
 namespace platform {
 
 class Collider;
+class Transform;
 
 class PhysicsWorld final : public WorldService {
 public:
@@ -87,7 +88,13 @@ private:
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btCollisionWorld> collisionWorld_;
 
-    std::vector<Collider*> colliders_;
+    // Colliders in the collision world, with what the sync pass reads kept together.
+    struct Entry {
+        Collider* collider;
+        const Transform* transform;
+        uint64_t version;  // hierarchy version the collision object was synced at
+    };
+    std::vector<Entry> colliders_;
     std::vector<Pair> pairs_;  // sorted
     uint64_t syncedStamp_ = 0;
     bool dirty_ = true;

@@ -76,7 +76,9 @@ bool Camera::InView(const Bounds& b) const {
     return true;
 }
 
-bool Camera::DrawsLayer(int layer) const { return LayerMask::Contains(cullingMask, layer); }
+bool Camera::DrawsLayer(int layer) const {
+    return LayerMask::Contains(cullingMask, layer);
+}
 
 Camera* Camera::main() {
     World* w = World::Current();

@@ -29,7 +29,8 @@ const V* Slot(const std::vector<std::pair<std::string, V>>& list, std::string_vi
 }
 
 // Reads a material description; false with a reason when it does not fit.
-bool ParseMaterial(const std::string& text, const std::string& name, std::shared_ptr<Material>& out, std::string& why) {
+bool ParseMaterial(const std::string& text, const std::string& name, std::shared_ptr<Material>& out,
+                   std::string& why) {
     simdjson::dom::parser parser;
     simdjson::padded_string padded(text);
     simdjson::dom::element root;
@@ -94,12 +95,15 @@ bool ParseMaterial(const std::string& text, const std::string& name, std::shared
 
 }  // namespace
 
-Material::Material(std::shared_ptr<Shader> shader, std::string n) : name(std::move(n)), shader_(std::move(shader)) {}
+Material::Material(std::shared_ptr<Shader> shader, std::string n)
+    : name(std::move(n)), shader_(std::move(shader)) {}
 
 bool Material::SetTexture(std::string_view property, std::shared_ptr<Texture> texture) {
     if (!HasProperty(property)) return false;
-    if (auto* slot = Slot(textures_, property)) *slot = std::move(texture);
-    else textures_.emplace_back(std::string(property), std::move(texture));
+    if (auto* slot = Slot(textures_, property))
+        *slot = std::move(texture);
+    else
+        textures_.emplace_back(std::string(property), std::move(texture));
     return true;
 }
 
@@ -115,8 +119,10 @@ std::shared_ptr<Texture> Material::GetTexture(std::string_view property) const {
 
 bool Material::SetColor(std::string_view property, const Color& c) {
     if (!HasProperty(property)) return false;
-    if (auto* slot = Slot(colors_, property)) *slot = c;
-    else colors_.emplace_back(std::string(property), c);
+    if (auto* slot = Slot(colors_, property))
+        *slot = c;
+    else
+        colors_.emplace_back(std::string(property), c);
     return true;
 }
 

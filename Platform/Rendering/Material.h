@@ -9,7 +9,8 @@
 // change shows on all of them. `Renderer::material()` gives a renderer its own copy (see Renderer.h).
 //
 // `Find(name)` returns a registered material, else reads `<assets>/Materials/<name>.material.json`:
-//     { "shader": "Standard", "colors": { "_Color": [1, 0.5, 0.5, 1] }, "textures": { "_MainTex": "Bricks" } }
+//     { "shader": "Standard", "colors": { "_Color": [1, 0.5, 0.5, 1] }, "textures": { "_MainTex": "Bricks" }
+//     }
 // (colours as 3 or 4 numbers, textures by name); a missing or damaged file logs an error and gives null.
 #pragma once
 

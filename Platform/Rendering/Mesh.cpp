@@ -78,7 +78,9 @@ std::shared_ptr<Mesh> Mesh::Find(std::string_view name) {
 }
 
 void Mesh::Reflect(TypeBuilder<Mesh>& b) {
-    b.Flags(kTypeNamedAsset).Property("name", &Mesh::name).Property("blendShapeCount", &Mesh::blendShapeCount);
+    b.Flags(kTypeNamedAsset)
+        .Property("name", &Mesh::name)
+        .Property("blendShapeCount", &Mesh::blendShapeCount);
 }
 
 PLATFORM_REGISTER_TYPE(Mesh, "platform.Mesh")

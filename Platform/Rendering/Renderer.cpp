@@ -17,8 +17,10 @@ Bounds Renderer::bounds() const {
     for (int i = 0; i < 8; ++i) {
         Vector3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
         Vector3 w = Vector3(m * glm::vec4(corner, 1.0f));
-        if (i == 0) out.SetMinMax(w, w);
-        else out.Encapsulate(w);
+        if (i == 0)
+            out.SetMinMax(w, w);
+        else
+            out.Encapsulate(w);
     }
     return out;
 }
@@ -32,8 +34,10 @@ std::shared_ptr<Material> Renderer::sharedMaterial() const {
 }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
-    if (sharedMaterials.empty()) sharedMaterials.push_back(std::move(m));
-    else sharedMaterials.front() = std::move(m);
+    if (sharedMaterials.empty())
+        sharedMaterials.push_back(std::move(m));
+    else
+        sharedMaterials.front() = std::move(m);
 }
 
 bool Renderer::HasOwnMaterial(size_t slot) const {
@@ -55,7 +59,9 @@ std::shared_ptr<Material> Renderer::OwnCopy(size_t slot) {
     return copy;
 }
 
-std::shared_ptr<Material> Renderer::material() { return OwnCopy(0); }
+std::shared_ptr<Material> Renderer::material() {
+    return OwnCopy(0);
+}
 
 std::vector<std::shared_ptr<Material>> Renderer::materials() {
     std::vector<std::shared_ptr<Material>> out;

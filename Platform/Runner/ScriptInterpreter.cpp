@@ -395,6 +395,9 @@ int ScriptInterpreter::RunInteractive(std::istream& in) {
             failed = true;
         }
         if (o == Outcome::Quit || o == Outcome::Stopped) break;
+        std::string_view probe = trimmed;
+        std::string verb;
+        if (NextToken(probe, verb) && verb == "status") continue;  // it printed the line itself
         runner_.out() << (runner_.world() ? runner_.StatusLine() : std::string("no world")) << std::endl;
     }
     return failed ? 1 : 0;

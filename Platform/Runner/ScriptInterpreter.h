@@ -26,7 +26,7 @@
 // The world moves only through wait and frames (and the frames a key or click needs are not run
 // for it). A failed expectation or a bad command prints "Script line N: ..." to the error stream;
 // in a script it ends the run with exit code 1, interactively the session goes on and the exit
-// code is 1 at the end.
+// code is 1 at the end. Interactively every command but `status` is followed by the status line.
 #pragma once
 
 #include <iosfwd>

@@ -53,6 +53,14 @@ const SceneObjectDesc* Walk(const SceneObjectDesc* from, std::string_view rest) 
     return from;
 }
 
+// A member that a later member of the same name replaces (the last duplicate wins, and an event
+// list given twice must not collect both lists of calls).
+bool Shadowed(const std::vector<std::pair<std::string, SceneJson>>& members, size_t i) {
+    for (size_t j = i + 1; j < members.size(); ++j)
+        if (members[j].first == members[i].first) return true;
+    return false;
+}
+
 // Reads field data in two modes: checking (no instance, no objects) and building.
 class FieldReader {
 public:
@@ -63,8 +71,11 @@ public:
     bool building() const { return objects_ != nullptr; }
 
     bool ApplyFields(const TypeInfo* type, const SceneJson& fields, void* instance, std::string& err) {
-        for (const auto& [key, value] : fields.members)
-            if (!ApplyMember(type, key, value, instance, type->name + "." + key, err)) return false;
+        for (size_t i = 0; i < fields.members.size(); ++i) {
+            const auto& [key, value] = fields.members[i];
+            if (!Shadowed(fields.members, i) && !ApplyMember(type, key, value, instance, type->name + "." + key, err))
+                return false;
+        }
         return true;
     }
 
@@ -212,8 +223,11 @@ private:
         if (!node.IsObject()) return FailRead(err, where, "expected an object of " + type->name + " fields, " + Got(node));
         if (!type->createRecord) return FailRead(err, where, "a " + type->name + " cannot be created");
         std::shared_ptr<void> data = out ? type->createRecord() : nullptr;
-        for (const auto& [key, value] : node.members)
-            if (!ApplyMember(type, key, value, data.get(), where + "." + key, err)) return Read::Fail;
+        for (size_t i = 0; i < node.members.size(); ++i) {
+            const auto& [key, value] = node.members[i];
+            if (!Shadowed(node.members, i) && !ApplyMember(type, key, value, data.get(), where + "." + key, err))
+                return Read::Fail;
+        }
         if (out) *out = Value::Box(type, std::move(data));
         return Read::Ok;
     }

@@ -9,8 +9,9 @@
 // every object with its pose, tag, layer, active flag and components (companions that a type
 // requires are added first; a later entry of that type in the data configures the companion
 // instead of adding a second one); `SetFields` then writes the field values in object order and,
-// within an object, in component and data order (a duplicate key: the last one wins). The caller
-// brackets both with `World::BeginBuild` / `EndBuild`, so nothing wakes before the tree is done.
+// within an object, in component and data order; of a key given twice only the last counts. The
+// caller brackets both with `World::BeginBuild` / `EndBuild`, so nothing wakes before the tree is
+// done.
 //
 // Field values (`"fields": {"name": value}`) are matched to instance fields of any access, then to
 // writable properties (such as a behaviour's "enabled"):

@@ -28,8 +28,10 @@ public:
     ~TempAssetsFolder() {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
-        if (previous_) setenv("GAME_ASSETS_DIR", previous_->c_str(), 1);
-        else unsetenv("GAME_ASSETS_DIR");
+        if (previous_)
+            setenv("GAME_ASSETS_DIR", previous_->c_str(), 1);
+        else
+            unsetenv("GAME_ASSETS_DIR");
     }
     TempAssetsFolder(const TempAssetsFolder&) = delete;
     TempAssetsFolder& operator=(const TempAssetsFolder&) = delete;
@@ -89,7 +91,8 @@ inline std::vector<uint8_t> MakeWav(const WavSpec& s) {
         fmt.U16(s.bits);
         fmt.U32(s.channels == 2 ? 3 : 4);
         fmt.U16(s.subFormat);
-        const uint8_t tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        const uint8_t tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                  0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
         fmt.b.insert(fmt.b.end(), tail, tail + 14);
     }
     WavBytes w;

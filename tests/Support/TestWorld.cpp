@@ -24,6 +24,8 @@ TestWorld::TestWorld() {
     Record().clear();
 }
 
+void TestWorld::TearDown() { world_.reset(); }
+
 TestWorld::~TestWorld() {
     world_.reset();
     log_.reset();

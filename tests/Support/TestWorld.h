@@ -19,6 +19,9 @@ class TestWorld : public ::testing::Test {
 protected:
     TestWorld();
     ~TestWorld() override;
+    // The world is torn down here, while the derived fixture still exists, so that teardown
+    // callbacks reaching listeners in the fixture find it alive.
+    void TearDown() override;
 
     platform::World& world() { return *world_; }
     platform::LogCapture& log() { return *log_; }

@@ -25,7 +25,6 @@ TEST_F(AnimatorTest, EntersTheDefaultStateAndAdvancesOnGameTimeWhileEnabled) {
     Animator* a = Make({{"Idle", 2.0f, true, 1.0f}, {"Wave", 1.0f, false, 1.0f}}, "Wave");
     AnimatorStateInfo info = a->GetCurrentAnimatorStateInfo(0);
     EXPECT_TRUE(info.IsName("Wave"));
-    EXPECT_TRUE(info.IsName("Base Layer.Wave"));
     EXPECT_FALSE(info.IsName("Idle"));
     EXPECT_FLOAT_EQ(info.length, 1.0f);
     EXPECT_FLOAT_EQ(info.normalizedTime, 0.0f);
@@ -55,7 +54,7 @@ TEST_F(AnimatorTest, EntersTheDefaultStateAndAdvancesOnGameTimeWhileEnabled) {
 
 TEST_F(AnimatorTest, CrossFadeLastsAFractionOfTheCurrentStatesLength) {
     Animator* a = Make({{"Idle", 2.0f, true, 1.0f}, {"Wave", 1.0f, false, 1.0f}, {"Bow", 4.0f, false, 1.0f}});
-    Frames(16);                 // Idle at 0.25 s
+    Frames(16);                   // Idle at 0.25 s
     a->CrossFade("Wave", 0.25f);  // 0.25 x 2 s = 0.5 s
     EXPECT_TRUE(a->IsInTransition(0));
     EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
@@ -72,7 +71,7 @@ TEST_F(AnimatorTest, CrossFadeLastsAFractionOfTheCurrentStatesLength) {
     EXPECT_FALSE(a->GetNextAnimatorStateInfo(0).IsName("Wave"));
 
     // A cross-fade during a transition completes the running one first.
-    a->CrossFade("Bow", 1.0f);  // 1 x Wave's 1 s
+    a->CrossFade("Bow", 1.0f);   // 1 x Wave's 1 s
     a->CrossFade("Idle", 0.5f);  // Bow is current now: 0.5 x 4 s
     EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Bow"));
     Seconds(1.9);

@@ -7,6 +7,7 @@
 #include "Platform/Audio/AudioClip.h"
 #include "Platform/Core/Log.h"
 #include "Support/MediaHelpers.h"
+#include "Support/TestWorld.h"
 
 using namespace platform;
 using testing_support::Float32;
@@ -16,6 +17,8 @@ using testing_support::WavSpec;
 
 namespace {
 
+class AudioClipTest : public testing_support::TestWorld {};
+
 struct FormatCase {
     const char* label;
     WavSpec spec;
@@ -24,18 +27,31 @@ struct FormatCase {
     std::vector<std::vector<float>> expected;  // per channel
 };
 
-TEST(AudioClipTest, ParsesEachSupportedFormat) {
+TEST_F(AudioClipTest, ParsesEachSupportedFormat) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     std::vector<FormatCase> cases = {
         {"pcm8 mono", {1, 1, 1, 8000, 8, 0, {0, 128, 255, 64}}, 1, 4, {{-1.0f, 0.0f, 127 / 128.0f, -0.5f}}},
-        {"pcm16 stereo", {1, 1, 2, 22050, 16, 0, Pcm16({-32768, 32767, 16384, -16384})}, 2, 2,
+        {"pcm16 stereo",
+         {1, 1, 2, 22050, 16, 0, Pcm16({-32768, 32767, 16384, -16384})},
+         2,
+         2,
          {{-1.0f, 16384 / 32768.0f}, {32767 / 32768.0f, -0.5f}}},
-        {"float mono, non-finite read as 0", {3, 3, 1, 44100, 32, 0, Float32({0.25f, -2.0f, nan, inf})}, 1, 4,
+        {"float mono, non-finite read as 0",
+         {3, 3, 1, 44100, 32, 0, Float32({0.25f, -2.0f, nan, inf})},
+         1,
+         4,
          {{0.25f, -2.0f, 0.0f, 0.0f}}},
-        {"extensible pcm16", {0xFFFE, 1, 1, 48000, 16, 0, Pcm16({100, -100})}, 1, 2,
+        {"extensible pcm16",
+         {0xFFFE, 1, 1, 48000, 16, 0, Pcm16({100, -100})},
+         1,
+         2,
          {{100 / 32768.0f, -100 / 32768.0f}}},
-        {"extensible float stereo", {0xFFFE, 3, 2, 48000, 32, 0, Float32({0.5f, -0.5f})}, 2, 1, {{0.5f}, {-0.5f}}},
+        {"extensible float stereo",
+         {0xFFFE, 3, 2, 48000, 32, 0, Float32({0.5f, -0.5f})},
+         2,
+         1,
+         {{0.5f}, {-0.5f}}},
         {"pcm8 odd data size is padded", {1, 1, 1, 11025, 8, 0, {128, 128, 0}}, 1, 3, {{0.0f, 0.0f, -1.0f}}},
     };
     for (const FormatCase& c : cases) {
@@ -49,13 +65,14 @@ TEST(AudioClipTest, ParsesEachSupportedFormat) {
         EXPECT_FLOAT_EQ(r.clip->length(), static_cast<float>(c.frames) / c.spec.rate);
         for (int ch = 0; ch < c.channels; ++ch)
             for (int f = 0; f < c.frames; ++f)
-                EXPECT_FLOAT_EQ(r.clip->Sample(ch, f), c.expected[ch][f]) << "channel " << ch << " frame " << f;
+                EXPECT_FLOAT_EQ(r.clip->Sample(ch, f), c.expected[ch][f])
+                    << "channel " << ch << " frame " << f;
         EXPECT_EQ(r.clip->Sample(c.channels, 0), 0.0f);
         EXPECT_EQ(r.clip->Sample(0, c.frames), 0.0f);
     }
 }
 
-TEST(AudioClipTest, MalformedFilesGiveErrors) {
+TEST_F(AudioClipTest, MalformedFilesGiveErrors) {
     const std::vector<uint8_t> good = MakeWav({1, 1, 1, 8000, 16, 0, Pcm16({1, 2, 3, 4})});
     auto patched = [&](size_t at, std::vector<uint8_t> bytes) {
         std::vector<uint8_t> b = good;
@@ -70,7 +87,7 @@ TEST(AudioClipTest, MalformedFilesGiveErrors) {
     WavSpec adpcm{2, 1, 1, 8000, 4, 0, {0, 0}};
     WavSpec badGuid{0xFFFE, 2, 1, 8000, 16, 0, Pcm16({1})};
     std::vector<uint8_t> onlyFmt(good.begin(), good.begin() + 36);
-    onlyFmt[4] = 28;  // RIFF size without the data chunk
+    onlyFmt[4] = 28;                       // RIFF size without the data chunk
     std::vector<uint8_t> shortFmt = good;  // a 14-byte format chunk: the bits field is missing
     shortFmt.erase(shortFmt.begin() + 34, shortFmt.begin() + 36);
     shortFmt[16] = 14;
@@ -96,7 +113,8 @@ TEST(AudioClipTest, MalformedFilesGiveErrors) {
         {"no format chunk", patched(12, {'j', 'u', 'n', 'k'}), WavError::MissingFormat},
         {"format chunk too short", shortFmt, WavError::BadFormatChunk},
         {"adpcm", MakeWav(adpcm), WavError::UnsupportedFormat},
-        {"extensible with a foreign guid", [&] {
+        {"extensible with a foreign guid",
+         [&] {
              auto b = MakeWav(badGuid);
              b[20 + 24 + 5] ^= 0xFF;  // a byte of the GUID tail
              return b;
@@ -105,7 +123,8 @@ TEST(AudioClipTest, MalformedFilesGiveErrors) {
         {"three channels", MakeWav({1, 1, 3, 8000, 16, 0, Pcm16({1, 2, 3})}), WavError::UnsupportedChannels},
         {"zero channels", patched(22, {0, 0}), WavError::UnsupportedChannels},
         {"24-bit pcm", MakeWav({1, 1, 1, 8000, 24, 0, {1, 2, 3}}), WavError::UnsupportedBitDepth},
-        {"64-bit float", MakeWav({3, 3, 1, 8000, 64, 0, std::vector<uint8_t>(8)}), WavError::UnsupportedBitDepth},
+        {"64-bit float", MakeWav({3, 3, 1, 8000, 64, 0, std::vector<uint8_t>(8)}),
+         WavError::UnsupportedBitDepth},
         {"block align off", MakeWav({1, 1, 1, 8000, 16, 2, Pcm16({1, 2})}), WavError::BadBlockAlign},
         {"sample rate 0", patched(24, u32(0)), WavError::BadSampleRate},
         {"data not whole frames", MakeWav({1, 1, 2, 8000, 16, 0, Pcm16({1, 2, 3})}), WavError::BadDataSize},
@@ -118,7 +137,7 @@ TEST(AudioClipTest, MalformedFilesGiveErrors) {
     }
 }
 
-TEST(AudioClipTest, EveryTruncationOfAValidFileIsRefusedWithoutReadingPastIt) {
+TEST_F(AudioClipTest, EveryTruncationOfAValidFileIsRefusedWithoutReadingPastIt) {
     const std::vector<uint8_t> good = MakeWav({0xFFFE, 3, 2, 8000, 32, 0, Float32({0.1f, 0.2f, 0.3f, 0.4f})});
     ASSERT_TRUE(AudioClip::FromWav(good, "Good"));
     for (size_t n = 0; n < good.size(); ++n) {
@@ -133,7 +152,7 @@ TEST(AudioClipTest, EveryTruncationOfAValidFileIsRefusedWithoutReadingPastIt) {
     }
 }
 
-TEST(AudioClipTest, CreateRefusesShapesThatDoNotFit) {
+TEST_F(AudioClipTest, CreateRefusesShapesThatDoNotFit) {
     EXPECT_TRUE(AudioClip::Create("ok", 100, {{0.1f, 0.2f}, {0.3f, 0.4f}}));
     EXPECT_FALSE(AudioClip::Create("no channels", 100, {}));
     EXPECT_FALSE(AudioClip::Create("three", 100, {{0}, {0}, {0}}));
@@ -141,11 +160,10 @@ TEST(AudioClipTest, CreateRefusesShapesThatDoNotFit) {
     EXPECT_FALSE(AudioClip::Create("rate", 0, {{0}}));
 }
 
-TEST(AudioClipTest, LoadsFromTheAssetsFolderByNameAndKeepsTheClip) {
+TEST_F(AudioClipTest, LoadsFromTheAssetsFolderByNameAndKeepsTheClip) {
     testing_support::TempAssetsFolder assets;
     assets.Write("Audio/UI/Click.wav", MakeWav({1, 1, 1, 8000, 16, 0, Pcm16({1000, 2000})}));
     assets.Write("Audio/Broken.wav", std::string("RIFF...."));
-    LogCapture log;
 
     std::shared_ptr<AudioClip> clip = AudioClip::Load("UI/Click");
     ASSERT_TRUE(clip);
@@ -154,16 +172,16 @@ TEST(AudioClipTest, LoadsFromTheAssetsFolderByNameAndKeepsTheClip) {
     EXPECT_EQ(AudioClip::Find("UI/Click.wav"), clip);  // cached, extension optional
 
     EXPECT_FALSE(AudioClip::Load("Broken"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Cannot load clip 'Broken'"));
+    EXPECT_TRUE(log().Contains(LogLevel::Error, "Cannot load clip 'Broken'"));
     EXPECT_FALSE(AudioClip::Load("Missing"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "the file cannot be read"));
+    EXPECT_TRUE(log().Contains(LogLevel::Error, "the file cannot be read"));
     for (const char* bad : {"../Audio/UI/Click", "/etc/passwd", "UI//Click", "UI\\Click", ""}) {
         EXPECT_FALSE(AudioClip::Load(bad)) << bad;
     }
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Refused clip name '../Audio/UI/Click'"));
+    EXPECT_TRUE(log().Contains(LogLevel::Error, "Refused clip name '../Audio/UI/Click'"));
 }
 
-TEST(AudioClipTest, AFieldTakesAClipByName) {
+TEST_F(AudioClipTest, AFieldTakesAClipByName) {
     AudioClip::Register(AudioClip::Create("Registered/Beep", 100, {{0.5f}}));
     std::shared_ptr<AudioClip> out;
     ASSERT_TRUE(ValueTraits<std::shared_ptr<AudioClip>>::From(Value("Registered/Beep"), out));
@@ -175,7 +193,6 @@ TEST(AudioClipTest, AFieldTakesAClipByName) {
     EXPECT_EQ(back, out);  // shared, not copied
     EXPECT_TRUE(ValueTraits<std::shared_ptr<AudioClip>>::From(Value(""), back));
     EXPECT_FALSE(back);
-    LogCapture log;
     EXPECT_FALSE(ValueTraits<std::shared_ptr<AudioClip>>::From(Value("No/Such/Clip"), back));
 }
 

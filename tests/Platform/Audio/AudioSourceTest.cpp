@@ -21,7 +21,8 @@ constexpr int kRate = 6400;
 std::shared_ptr<AudioClip> Ramp(int frames, float scale = 1.0f, int channels = 1) {
     std::vector<std::vector<float>> data(static_cast<size_t>(channels));
     for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < frames; ++i) data[c].push_back(scale * (c == 0 ? 1.0f : -1.0f) * (i + 1) / 1000.0f);
+        for (int i = 0; i < frames; ++i)
+            data[c].push_back(scale * (c == 0 ? 1.0f : -1.0f) * (i + 1) / 1000.0f);
     return AudioClip::Create("Ramp", kRate, std::move(data));
 }
 
@@ -237,7 +238,7 @@ TEST_F(AudioSourceTest, TheClockLetsGoOfDestroyedAndSilentSources) {
     EXPECT_EQ(service.trackedCount(), 1u);
 }
 
-TEST(AudioMixerTest, OnlyExposedParametersAreSetAndRead) {
+TEST_F(AudioSourceTest, MixersSetAndReadOnlyExposedParameters) {
     auto mixer = AudioMixer::Create("TestMixer", {{"MusicVolume", 0.0f}, {"SfxVolume", -10.0f}});
     EXPECT_EQ(AudioMixer::Find("TestMixer"), mixer);
     float v = 123.0f;
@@ -256,11 +257,11 @@ TEST(AudioMixerTest, OnlyExposedParametersAreSetAndRead) {
     EXPECT_FLOAT_EQ(v, 0.0f);
 }
 
-TEST(AudioMixerTest, MixersComeFromTheAssetsFolder) {
+TEST_F(AudioSourceTest, MixersComeFromTheAssetsFolder) {
     testing_support::TempAssetsFolder assets;
-    assets.Write("Audio/Main.mixer.json", std::string(R"({"exposedParameters": {"MusicVolume": -3, "SfxVolume": 0.5}})"));
+    assets.Write("Audio/Main.mixer.json",
+                 std::string(R"({"exposedParameters": {"MusicVolume": -3, "SfxVolume": 0.5}})"));
     assets.Write("Audio/Bad.mixer.json", std::string(R"({"exposedParameters": {"MusicVolume": "loud"}})"));
-    LogCapture log;
     auto main = AudioMixer::Find("Main");
     ASSERT_TRUE(main);
     float v = 0;
@@ -269,7 +270,7 @@ TEST(AudioMixerTest, MixersComeFromTheAssetsFolder) {
     main->SetFloat("MusicVolume", -20.0f);
     EXPECT_EQ(AudioMixer::Find("Main"), main);  // one mixer per name: values stay
     EXPECT_FALSE(AudioMixer::Find("Bad"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "is damaged"));
+    EXPECT_TRUE(log().Contains(LogLevel::Error, "is damaged"));
     EXPECT_FALSE(AudioMixer::Find("Nope"));
     EXPECT_FALSE(AudioMixer::Find("../Audio/Main"));
 }

@@ -47,7 +47,7 @@ TEST_F(ParticleSystemTest, PlaysOnActivationEmitsAndClears) {
     p->Play();
     EXPECT_FALSE(p->isPlaying());  // not on an inactive object
     o->SetActive(true);
-    EXPECT_TRUE(p->isPlaying());   // play on awake, again
+    EXPECT_TRUE(p->isPlaying());  // play on awake, again
 }
 
 TEST_F(ParticleSystemTest, NonLoopingSystemStopsAfterItsDuration) {

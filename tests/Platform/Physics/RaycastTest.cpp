@@ -176,6 +176,23 @@ TEST_F(RaycastTest, QueriesSeeMovesShapeChangesAndEnabledState) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
 }
 
+TEST_F(RaycastTest, DesignerFieldsSetBeforeTheWakeShapeTheCollider) {
+    // As a scene file does: construct, set fields by name, then wake.
+    world().BeginBuild();
+    SceneObject* o = world().CreateObject("FromData");
+    o->transform()->SetPosition({0, 0, 10});
+    auto* box = o->AddComponent<BoxCollider>();
+    const TypeInfo* type = box->GetType();
+    ASSERT_TRUE(type->FindField("size")->set(box, ValueTraits<Vector3>::To(Vector3(2, 2, 6))));
+    ASSERT_TRUE(type->FindField("center")->set(box, ValueTraits<Vector3>::To(Vector3(0, 0, 1))));
+    ASSERT_TRUE(type->FindField("isTrigger")->set(box, Value(true)));
+    world().EndBuild({o});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_FLOAT_EQ(hit.distance, 8.0f);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f, Physics::AllLayers, QueryTriggerInteraction::Ignore));
+}
+
 TEST_F(RaycastTest, BoundsFollowRotationAndScale) {
     BoxCollider* box = Box("Box", {1, 2, 3}, {2, 1, 1}, {0, 90, 0});
     box->transform()->SetLocalScale({2, 1, 1});

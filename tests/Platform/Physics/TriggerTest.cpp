@@ -117,9 +117,10 @@ TEST_F(TriggerTest, DestructionDuringAStayEndsThePairWithAnExitAndNoDanglingColl
     SceneObject* a = Mover("A", {0, 0, 0});
     EXPECT_EQ(Step(), (Seq{"Zone.Enter(A)", "A.Enter(Zone)"}));
     a->GetComponent<TriggerLog>()->destroySelfOnStay = true;
+    Ref<SceneObject> ref = a;
     // A destroys itself in its stay; it is torn down at the end of this frame.
     EXPECT_EQ(Step(), (Seq{"Zone.Stay(A)", "A.Stay(Zone)"}));
-    EXPECT_EQ(Object::Resolve(a->handle()), nullptr);
+    EXPECT_FALSE(ref);
     // The zone learns at the next step; the collider is gone, so the other side is null.
     EXPECT_EQ(Step(), Seq{"Zone.Exit(null)"});
     EXPECT_EQ(Step(2), Seq{});

@@ -21,7 +21,8 @@ void ExpectNear(const Vector3& got, const Vector3& want) {
 
 class CameraTest : public testing_support::TestWorld {
 protected:
-    Camera* MakeCamera(const Vector3& pos, const Vector3& euler, float fov, float aspect, const char* name = "Cam") {
+    Camera* MakeCamera(const Vector3& pos, const Vector3& euler, float fov, float aspect,
+                       const char* name = "Cam") {
         SceneObject* o = Spawn<Camera>(name);
         o->transform()->SetPosition(pos);
         o->transform()->SetEulerAngles(euler);
@@ -38,12 +39,12 @@ TEST_F(CameraTest, ViewportPointsInFrontAndBehind) {
     struct Case {
         Vector3 world, viewport;
     } cases[] = {
-        {{0, 0, 10}, {0.5f, 0.5f, 10}},       // centre
-        {{20, 10, 10}, {1, 1, 10}},           // top right corner
-        {{-20, -10, 10}, {0, 0, 10}},         // bottom left corner
-        {{5, -2.5f, 5}, {0.75f, 0.25f, 5}},   // a quarter in from the right and the bottom
-        {{0, 0, -5}, {0.5f, 0.5f, -5}},       // behind: negative depth
-        {{10, 0, -10}, {0.25f, 0.5f, -10}},   // behind and to the right: mirrored
+        {{0, 0, 10}, {0.5f, 0.5f, 10}},      // centre
+        {{20, 10, 10}, {1, 1, 10}},          // top right corner
+        {{-20, -10, 10}, {0, 0, 10}},        // bottom left corner
+        {{5, -2.5f, 5}, {0.75f, 0.25f, 5}},  // a quarter in from the right and the bottom
+        {{0, 0, -5}, {0.5f, 0.5f, -5}},      // behind: negative depth
+        {{10, 0, -10}, {0.25f, 0.5f, -10}},  // behind and to the right: mirrored
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.world.x << "," << k.world.y << "," << k.world.z);
@@ -145,7 +146,8 @@ TEST_F(VisibilityTest, RenderersSeenByAnyEnabledCameraWhoseMaskHoldsTheirLayer) 
     for (const Case& k : cases) boxes.push_back(Box(k.name, k.pos, k.layer));
     for (Renderer* r : boxes) EXPECT_FALSE(r->isVisible()) << "before any render phase";
     Frames(1);
-    for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(boxes[i]->isVisible(), cases[i].seen) << cases[i].name;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        EXPECT_EQ(boxes[i]->isVisible(), cases[i].seen) << cases[i].name;
 
     Renderer* front = boxes[0];
     front->SetEnabled(false);

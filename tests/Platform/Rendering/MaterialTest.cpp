@@ -12,7 +12,9 @@ using namespace platform;
 
 namespace {
 
-std::shared_ptr<Shader> Standard() { return Shader::Create("Test/Standard", {"_MainTex", "_Color"}); }
+std::shared_ptr<Shader> Standard() {
+    return Shader::Create("Test/Standard", {"_MainTex", "_Color"});
+}
 
 TEST(MaterialPropertyTest, OnlyTheShadersPropertiesExist) {
     Material m(Standard(), "Body");
@@ -36,6 +38,14 @@ TEST(MaterialPropertyTest, OnlyTheShadersPropertiesExist) {
     Material none;
     EXPECT_FALSE(none.HasProperty("_Color"));
     EXPECT_FALSE(none.SetColor("_Color", Color{}));
+}
+
+TEST(MaterialPropertyTest, TheGamesShadersShipWithTheAssets) {
+    for (const char* name : {"Standard", "Custom/ProjectorMultiply"}) {
+        std::shared_ptr<Shader> s = Shader::Find(name);
+        ASSERT_TRUE(s) << name;
+        EXPECT_TRUE(s->HasProperty("_MainTex") && s->HasProperty("_Color")) << name;
+    }
 }
 
 class MaterialTest : public testing_support::TestWorld {};
@@ -90,11 +100,13 @@ TEST_F(MaterialTest, CopiesOfAnObjectShareItsMaterialsUntilTheyAskForTheirOwn) {
 
 TEST_F(MaterialTest, ShadersAndMaterialsComeFromTheAssetsFolder) {
     testing_support::TempAssetsFolder assets;
-    assets.Write("Shaders/Custom/Decal.shader.json", std::string(R"({"properties": ["_ShadowTex", "_Color"]})"));
+    assets.Write("Shaders/Custom/Decal.shader.json",
+                 std::string(R"({"properties": ["_ShadowTex", "_Color"]})"));
     assets.Write("Materials/Decal.material.json",
                  std::string(R"({"shader": "Custom/Decal", "colors": {"_Color": [1, 0.5, 0.25]},
                                  "textures": {"_ShadowTex": "Splat"}})"));
-    assets.Write("Materials/WrongProp.material.json", std::string(R"({"shader": "Custom/Decal", "colors": {"_Glow": [1, 1, 1, 1]}})"));
+    assets.Write("Materials/WrongProp.material.json",
+                 std::string(R"({"shader": "Custom/Decal", "colors": {"_Glow": [1, 1, 1, 1]}})"));
     assets.Write("Materials/NoShader.material.json", std::string(R"({"shader": "Custom/Missing"})"));
     assets.Write("Materials/Garbage.material.json", std::string("{"));
 

@@ -33,9 +33,12 @@ TEST_F(SkinnedMeshRendererTest, BlendShapeIndexByNameAndClampedWeights) {
         float set;
         float read;
     } cases[] = {
-        {2, 42.5f, 42.5f}, {2, 150.0f, 100.0f}, {2, -5.0f, 0.0f}, {0, 100.0f, 100.0f},
+        {2, 42.5f, 42.5f},
+        {2, 150.0f, 100.0f},
+        {2, -5.0f, 0.0f},
+        {0, 100.0f, 100.0f},
         {1, std::numeric_limits<float>::quiet_NaN(), 0.0f},  // ignored
-        {3, 50.0f, 0.0f},                                     // no such shape
+        {3, 50.0f, 0.0f},                                    // no such shape
         {-1, 50.0f, 0.0f},
     };
     for (const Case& c : cases) {
@@ -66,8 +69,14 @@ TEST(LayerMaskTest, TableLookupsAndMasks) {
     struct Case {
         const char* name;
         int layer;
-    } builtIn[] = {{"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5},
-                   {"NoSuchLayer", -1}, {"", -1}, {"default", -1}};
+    } builtIn[] = {{"Default", 0},
+                   {"TransparentFX", 1},
+                   {"Ignore Raycast", 2},
+                   {"Water", 4},
+                   {"UI", 5},
+                   {"NoSuchLayer", -1},
+                   {"", -1},
+                   {"default", -1}};
     for (const Case& c : builtIn) EXPECT_EQ(LayerMask::NameToLayer(c.name), c.layer) << c.name;
     EXPECT_EQ(LayerMask::LayerToName(5), "UI");
     EXPECT_EQ(LayerMask::LayerToName(3), "");
@@ -79,7 +88,8 @@ TEST(LayerMaskTest, TableLookupsAndMasks) {
     EXPECT_FALSE(LayerMask::SetLayerName(32, "Far"));
     EXPECT_EQ(LayerMask::NameToLayer("Enemies"), 12);
     EXPECT_EQ(LayerMask::LayerToName(5), "UI");
-    EXPECT_EQ(LayerMask::GetMask({"Default", "UI", "Enemies", "NoSuchLayer"}), (1 << 0) | (1 << 5) | (1 << 12));
+    EXPECT_EQ(LayerMask::GetMask({"Default", "UI", "Enemies", "NoSuchLayer"}),
+              (1 << 0) | (1 << 5) | (1 << 12));
     EXPECT_EQ(LayerMask::GetMask(std::vector<std::string>{"Water"}), 1 << 4);
     EXPECT_TRUE(LayerMask::Contains(-1, 31));
     EXPECT_FALSE(LayerMask::Contains(~(1 << 7), 7));

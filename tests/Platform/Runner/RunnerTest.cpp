@@ -1,6 +1,7 @@
 // The headless runner: command line, scripts (commands, failures with their line number), the
 // orderly quit on every ending, restart on the same data folder and interactive input.
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -269,8 +270,28 @@ TEST_F(RunnerTest, InteractiveInputRunsCommandsWithAStatusLineEach) {
     EXPECT_EQ(out.str(),
               "scene=RunnerHome frame=2 time=0.03125 realtime=0.03125 timeScale=1\n"
               "scene=RunnerHome frame=2 time=0.03125 realtime=0.03125 timeScale=1\n"
-              "scene=RunnerHome frame=2 time=0.03125 realtime=0.03125 timeScale=1\n"
               "scene=RunnerHome frame=2 time=0.03125 realtime=0.03125 timeScale=1\n");
+}
+
+TEST_F(RunnerTest, WithoutAModeItPlaysTheDemoScriptWhenThereIsOne) {
+    namespace fs = std::filesystem;
+    fs::path assets = fs::path(data.path()) / "assets";
+    const char* before = std::getenv("GAME_ASSETS_DIR");
+    std::string saved = before ? before : "";
+    setenv("GAME_ASSETS_DIR", assets.c_str(), 1);
+
+    runner = std::make_unique<GameRunner>(Options(), out, err);
+    EXPECT_EQ(runner->Run(), 0);
+    EXPECT_EQ(runner->framesRun(), GameRunner::kDefaultFrames);
+
+    fs::create_directories(assets / "Demo");
+    std::ofstream(assets / "Demo" / "main-road.txt") << "frames 7\nexpect scene RunnerHome\n";
+    runner = std::make_unique<GameRunner>(Options(), out, err);
+    EXPECT_EQ(runner->Run(), 0) << err.str();
+    EXPECT_EQ(runner->framesRun(), 7);
+
+    if (before) setenv("GAME_ASSETS_DIR", saved.c_str(), 1);
+    else unsetenv("GAME_ASSETS_DIR");
 }
 
 TEST_F(RunnerTest, AFirstSceneThatDoesNotLoadFailsTheRun) {

@@ -47,6 +47,7 @@ const char* kGoodScene = R"({"objects": [
         "onPing": [{"target": "Other", "component": "ProbeComponent", "method": "Ping"},
                    {"target": "Systems/Loader", "method": "SetActive", "arg": true},
                    {"singleton": "ProbeComponent", "method": "Hear", "arg": "via instance"}],
+        "onValue": [{"target": "Other", "component": "ProbeComponent", "method": "SetValue", "arg": 1}],
         "onValue": [{"target": "Other", "component": "ProbeComponent", "method": "SetValue", "dynamic": true},
                     {"target": "Other", "component": "ProbeComponent", "method": "SetValue", "arg": 42}]
      }}]}
