@@ -13,7 +13,9 @@
 // through `World::DeliverTrigger` to both objects, each with the other collider: ordered by the
 // receiving object's scene order, then exits before enters before stays, then the other collider's
 // scene order. Before each delivery the receiving object and the other collider are looked up again;
-// a receiver that is gone gets nothing.
+// a receiver that is gone gets nothing. Overlap comes from the collision library's contact tests:
+// exact for spheres and capsules, while box corners are rounded by the box margin (at most 1 cm).
+// Sphere overlaps and ray casts use exact tests of their own for every kind but meshes.
 //
 // A pair ends when either collider leaves physics (disabled, its object deactivated, destroyed) or
 // the volumes part; its Exit comes at the next step, not at the moment of the change (so nothing is
