@@ -1,5 +1,7 @@
 #include "Support/TestWorld.h"
 
+#include "Support/InputHelpers.h"
+
 #include "Platform/Preferences/Preferences.h"
 
 #include "Support/DeviceHelpers.h"
@@ -25,6 +27,12 @@ TestWorld::TestWorld() {
 }
 
 void TestWorld::TearDown() { world_.reset(); }
+
+void TestWorld::PressKey(platform::KeyCode key) { testing_support::PressKey(*world_, key); }
+
+bool TestWorld::Click(const std::string& path) { return testing_support::Click(*world_, path); }
+
+void TestWorld::ScriptRandom(std::vector<float> values) { testing_support::ScriptRandom(std::move(values)); }
 
 TestWorld::~TestWorld() {
     world_.reset();

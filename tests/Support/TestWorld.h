@@ -11,7 +11,9 @@
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/World.h"
+#include "Platform/Input/KeyCode.h"
 #include "Support/DataFolder.h"
+#include "Support/SceneHelpers.h"
 
 namespace testing_support {
 
@@ -49,10 +51,21 @@ protected:
         return o;
     }
 
+    // Input and UI through the event stream: down in the next frame, up the one after; a click by
+    // object path is delivered at the next frame's step 5 (false: no such object).
+    void PressKey(platform::KeyCode key);
+    bool Click(const std::string& path);
+    // Registers a scene (or a template) from JSON text for the rest of the test.
+    void SceneJson(const std::string& name, const std::string& text) { scenes_.Json(name, text); }
+    void TemplateJson(const std::string& path, const std::string& text) { scenes_.Template(path, text); }
+    // The next random draws, in order (then the seeded stream again).
+    void ScriptRandom(std::vector<float> values);
+
     // An orderly quit and a new boot: the world is torn down, the preferences are saved, then
     // read back from the same data folder, and a new world is made.
     virtual void RestartWorld();
 
+    SceneSources scenes_;
     std::unique_ptr<TempDataFolder> data_;
     std::unique_ptr<platform::LogCapture> log_;
     std::unique_ptr<platform::World> world_;

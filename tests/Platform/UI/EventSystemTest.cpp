@@ -94,7 +94,7 @@ protected:
     // Clicks and runs the frame; returns the UI events of that frame (Update lines dropped).
     Seq ClickFrame(const char* path) {
         Record().clear();
-        EXPECT_TRUE(Click(world(), path)) << path;
+        EXPECT_TRUE(Click(path)) << path;
         Frames(1);
         Seq out;
         for (auto& s : Record())
@@ -109,13 +109,13 @@ protected:
 };
 
 TEST_F(EventSystemTest, ClickSendsTheWholeSequenceAtTheStartOfStep5) {
-    EXPECT_TRUE(Click(world(), "Canvas/Panel/Play"));
+    EXPECT_TRUE(Click("Canvas/Panel/Play"));
     EXPECT_TRUE(Record().empty()) << "queued, not dispatched inside the call";
     Frames(1);
     EXPECT_EQ(Record(), (Seq{"Play.Enter", "Play.Down", "Play.Select", "Play.Up", "Play.onClick", "Play.Click",
                              "Play.Update", "Label.Update", "Quit.Update", "Background.Update"}));
     EXPECT_EQ(Selected(), play);
-    EXPECT_FALSE(Click(world(), "Canvas/Panel/Nothing"));
+    EXPECT_FALSE(Click("Canvas/Panel/Nothing"));
 }
 
 TEST_F(EventSystemTest, PointerStaysUntilAClickElsewhere) {

@@ -26,10 +26,12 @@ protected:
     }
 
     // A character at `position` with an animator, a renderer on itself and one on an inactive
-    // child, and a controller whose first test comes one frame after it is enabled.
+    // child, and a controller whose first test comes `firstDraw` x 0.5 s after it is enabled (a wait
+    // of 0 still lasts a frame).
     NPCCullingController* MakeCharacter(Vector3 position, bool withReferences = true,
-                                        const std::function<void(NPCCullingController&)>& setup = {}) {
-        ScriptRandom({0.0f});
+                                        const std::function<void(NPCCullingController&)>& setup = {},
+                                        float firstDraw = 0.0f) {
+        ScriptRandom({firstDraw});
         world().BeginBuild();
         SceneObject* o = world().CreateObject("NPC");
         o->transform()->SetPosition(position);
@@ -101,9 +103,8 @@ TEST_F(NPCCullingTest, MissingReferencesSwitchTheRulesOff) {
     EXPECT_FALSE(noPlayer->IsCulled());
     EXPECT_FALSE(noPlayer->AreAllReferencesSet());
 
-    NPCCullingController* noCamera = MakeCharacter({0, 0, -20}, true, [this](NPCCullingController& c) {
-        c.SetReferences(player, nullptr);
-    });
+    NPCCullingController* noCamera = MakeCharacter({0, 0, -20});
+    noCamera->SetReferences(player, nullptr);
     Frames(1);
     EXPECT_FALSE(noCamera->IsCulled()) << "behind the player, but there is no view test";
     noCamera->transform()->SetPosition({0, 0, -70});
@@ -152,10 +153,7 @@ TEST_F(NPCCullingTest, HidingSwitchesOnlyTheChosenParts) {
 }
 
 TEST_F(NPCCullingTest, TestsRunOnATimerAndStopWhenDisabled) {
-    NPCCullingController* c = MakeCharacter({0, 0, 100});
-    ScriptRandom({1.0f});  // the next character's first test: 0.5 s after it is enabled
-    NPCCullingController* late = MakeCharacter({0, 0, 100});
-    (void)c;
+    NPCCullingController* late = MakeCharacter({0, 0, 100}, true, {}, 1.0f);
     Seconds(0.5 - 1.0 / 64);
     EXPECT_FALSE(late->IsCulled());
     Frames(1);
