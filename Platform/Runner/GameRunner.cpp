@@ -20,7 +20,9 @@ namespace {
 
 volatile std::sig_atomic_t g_stopSignal = 0;
 
-extern "C" void OnStopSignal(int signal) { GameRunner::RequestStop(signal); }
+extern "C" void OnStopSignal(int signal) {
+    GameRunner::RequestStop(signal);
+}
 
 double WallSeconds() {
     using namespace std::chrono;
@@ -40,9 +42,15 @@ constexpr double kRealtimeFrame = 1.0 / 60.0;
 
 }  // namespace
 
-void GameRunner::RequestStop(int signal) { g_stopSignal = signal == 0 ? -1 : signal; }
-int GameRunner::stopSignal() { return g_stopSignal; }
-void GameRunner::ClearStop() { g_stopSignal = 0; }
+void GameRunner::RequestStop(int signal) {
+    g_stopSignal = signal == 0 ? -1 : signal;
+}
+int GameRunner::stopSignal() {
+    return g_stopSignal;
+}
+void GameRunner::ClearStop() {
+    g_stopSignal = 0;
+}
 
 void GameRunner::InstallSignalHandlers() {
     struct sigaction sa {};
@@ -97,7 +105,8 @@ bool GameRunner::ShouldStop() const {
     if (g_stopSignal != 0) return true;
     if (!world_) return true;
     if (Application::IsQuitRequested()) return true;
-    return options_.frames >= 0 && (!options_.scriptFile.empty() || options_.interactive) && framesRun_ >= options_.frames;
+    return options_.frames >= 0 && (!options_.scriptFile.empty() || options_.interactive) &&
+           framesRun_ >= options_.frames;
 }
 
 bool GameRunner::Step() {
@@ -139,8 +148,10 @@ int GameRunner::Run() {
         out_ << Application::version() << "\n";
         return 0;
     }
-    if (options_.console) Log::SetConsole(true, options_.quiet ? LogLevel::Warning : LogLevel::Info);
-    else Log::SetConsole(false);
+    if (options_.console)
+        Log::SetConsole(true, options_.quiet ? LogLevel::Warning : LogLevel::Info);
+    else
+        Log::SetConsole(false);
 
     std::optional<std::string> script;
     if (!options_.scriptFile.empty()) {

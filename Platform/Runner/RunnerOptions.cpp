@@ -36,8 +36,10 @@ bool RunnerOptions::Parse(const std::vector<std::string_view>& args, RunnerOptio
             return true;
         };
         auto value = [&](std::string& target) {
-            if (inlineValue) target = std::string(*inlineValue);
-            else if (i + 1 < args.size()) target = std::string(args[++i]);
+            if (inlineValue)
+                target = std::string(*inlineValue);
+            else if (i + 1 < args.size())
+                target = std::string(args[++i]);
             else {
                 error = "option " + std::string(arg) + " needs a value";
                 return false;

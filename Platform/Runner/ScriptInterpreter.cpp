@@ -56,34 +56,50 @@ bool ParseLong(std::string_view s, long& out) {
 }
 
 bool ParseBool(std::string_view s, bool& out) {
-    if (s == "true" || s == "True") out = true;
-    else if (s == "false" || s == "False") out = false;
-    else return false;
+    if (s == "true" || s == "True")
+        out = true;
+    else if (s == "false" || s == "False")
+        out = false;
+    else
+        return false;
     return true;
 }
 
 enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
 
 bool ParseOp(std::string_view s, Op& op) {
-    if (s == "==") op = Op::Eq;
-    else if (s == "!=") op = Op::Ne;
-    else if (s == "<") op = Op::Lt;
-    else if (s == "<=") op = Op::Le;
-    else if (s == ">") op = Op::Gt;
-    else if (s == ">=") op = Op::Ge;
-    else return false;
+    if (s == "==")
+        op = Op::Eq;
+    else if (s == "!=")
+        op = Op::Ne;
+    else if (s == "<")
+        op = Op::Lt;
+    else if (s == "<=")
+        op = Op::Le;
+    else if (s == ">")
+        op = Op::Gt;
+    else if (s == ">=")
+        op = Op::Ge;
+    else
+        return false;
     return true;
 }
 
 template <class T>
 bool Compare(const T& a, Op op, const T& b) {
     switch (op) {
-        case Op::Eq: return a == b;
-        case Op::Ne: return !(a == b);
-        case Op::Lt: return a < b;
-        case Op::Le: return a <= b;
-        case Op::Gt: return a > b;
-        case Op::Ge: return a >= b;
+        case Op::Eq:
+            return a == b;
+        case Op::Ne:
+            return !(a == b);
+        case Op::Lt:
+            return a < b;
+        case Op::Le:
+            return a <= b;
+        case Op::Gt:
+            return a > b;
+        case Op::Ge:
+            return a >= b;
     }
     return false;
 }
@@ -156,20 +172,27 @@ bool MakeArgument(const TypeInfo* type, const std::string& text, Value& out) {
             out = Value(b);
             return true;
         }
-        case TypeKind::String: out = Value(text); return true;
+        case TypeKind::String:
+            out = Value(text);
+            return true;
         case TypeKind::Enum: {
             long v;
-            if (ParseLong(text, v) && v >= INT_MIN && v <= INT_MAX) out = Value(static_cast<int>(v));
-            else if (const EnumValueInfo* e = type->FindEnumValue(text)) out = Value(e->value);
-            else return false;
+            if (ParseLong(text, v) && v >= INT_MIN && v <= INT_MAX)
+                out = Value(static_cast<int>(v));
+            else if (const EnumValueInfo* e = type->FindEnumValue(text))
+                out = Value(e->value);
+            else
+                return false;
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
 // Compares a read value with the expected text; false with `detail` when it does not hold.
-bool CompareValue(const Value& v, const TypeInfo* type, Op op, const std::string& expected, std::string& detail) {
+bool CompareValue(const Value& v, const TypeInfo* type, Op op, const std::string& expected,
+                  std::string& detail) {
     bool ok;
     if (v.kind() == Value::Kind::Bool) {
         bool b;
@@ -185,7 +208,8 @@ bool CompareValue(const Value& v, const TypeInfo* type, Op op, const std::string
     } else if (v.IsNumber()) {
         double d;
         if (!ParseDouble(expected, d)) {
-            const EnumValueInfo* e = type && type->kind == TypeKind::Enum ? type->FindEnumValue(expected) : nullptr;
+            const EnumValueInfo* e =
+                type && type->kind == TypeKind::Enum ? type->FindEnumValue(expected) : nullptr;
             if (!e) {
                 detail = "'" + expected + "' is not a number";
                 return false;
@@ -193,8 +217,10 @@ bool CompareValue(const Value& v, const TypeInfo* type, Op op, const std::string
             d = e->value;
         }
         // A float is compared in single precision, so "0.6" matches the float 0.6f.
-        if (v.kind() == Value::Kind::Float) ok = Compare(v.AsFloat(), op, static_cast<float>(d));
-        else ok = Compare(v.AsDouble(), op, d);
+        if (v.kind() == Value::Kind::Float)
+            ok = Compare(v.AsFloat(), op, static_cast<float>(d));
+        else
+            ok = Compare(v.AsDouble(), op, d);
     } else {
         if (op != Op::Eq && op != Op::Ne) {
             detail = "text compares with == and != only";
@@ -238,12 +264,15 @@ ScriptInterpreter::Outcome ScriptInterpreter::Execute(std::string_view lineText,
         message = std::move(why);
         return Outcome::Failed;
     };
-    auto expectFailed = [&](const std::string& detail) { return fail("expectation failed: " + line + ": " + detail); };
+    auto expectFailed = [&](const std::string& detail) {
+        return fail("expectation failed: " + line + ": " + detail);
+    };
 
     std::string verb;
     NextToken(rest, verb);
     if (verb == "quit") return Outcome::Quit;
-    if (verb == "restart") return runner_.Restart() ? Outcome::Continue : fail("restart: the first scene did not load");
+    if (verb == "restart")
+        return runner_.Restart() ? Outcome::Continue : fail("restart: the first scene did not load");
     World* w = runner_.world();
     if (!w) return fail("there is no world");
     if (verb == "status") {
@@ -289,11 +318,14 @@ ScriptInterpreter::Outcome ScriptInterpreter::Execute(std::string_view lineText,
         std::string why;
         if (!ResolveTarget(*w, path, typeName, instance, type, why)) return fail("call: " + why);
         const MethodInfo* m = type->FindMethod(method, hasArg ? 1 : 0, kPublic | kAnyBinding);
-        if (!m) return fail("call: " + type->name + " has no public method " + method + " with " + (hasArg ? "one parameter" : "no parameter"));
+        if (!m)
+            return fail("call: " + type->name + " has no public method " + method + " with " +
+                        (hasArg ? "one parameter" : "no parameter"));
         Value arg, result;
         if (hasArg && !MakeArgument(m->parameters[0], argText, arg))
             return fail("call: '" + argText + "' does not fit the parameter of " + method);
-        if (!m->invoke(instance, hasArg ? std::span<const Value>(&arg, 1) : std::span<const Value>(), &result))
+        if (!m->invoke(instance, hasArg ? std::span<const Value>(&arg, 1) : std::span<const Value>(),
+                       &result))
             return fail("call: the argument does not fit " + method);
         if (!result.IsNone()) runner_.out() << method << " -> " << result.ToString() << "\n";
         return Outcome::Continue;
@@ -318,11 +350,12 @@ ScriptInterpreter::Outcome ScriptInterpreter::Execute(std::string_view lineText,
             std::string typeName, opText, nText;
             Op op;
             long n;
-            if (!NextToken(rest, typeName) || !NextToken(rest, opText) || !NextToken(rest, nText) || !ParseOp(opText, op) ||
-                !ParseLong(nText, n))
+            if (!NextToken(rest, typeName) || !NextToken(rest, opText) || !NextToken(rest, nText) ||
+                !ParseOp(opText, op) || !ParseLong(nText, n))
                 return fail("expect count needs <Type> <op> <n>");
             const TypeInfo* t = TypeRegistry::Find(typeName);
-            if (!t || !t->IsSubclassOf(TypeOf<Component>())) return fail("expect count: unknown component type '" + typeName + "'");
+            if (!t || !t->IsSubclassOf(TypeOf<Component>()))
+                return fail("expect count: unknown component type '" + typeName + "'");
             long count = static_cast<long>(w->CountByType(t, false));
             if (!Compare(count, op, n)) return expectFailed("the count is " + std::to_string(count));
             return Outcome::Continue;
@@ -363,13 +396,16 @@ int ScriptInterpreter::RunScript(std::string_view text) {
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);
-        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         ++lineNumber;
         std::string message;
         switch (Execute(line, message)) {
-            case Outcome::Continue: break;
+            case Outcome::Continue:
+                break;
             case Outcome::Quit:
-            case Outcome::Stopped: return 0;
+            case Outcome::Stopped:
+                return 0;
             case Outcome::Failed:
                 runner_.err() << "Script line " << lineNumber << ": " << message << "\n";
                 return 1;

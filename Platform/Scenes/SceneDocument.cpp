@@ -33,12 +33,15 @@ public:
     // Reads `node` into `desc`. Components read here take `refRoot` and `file`.
     std::optional<SceneError> ReadObject(const SceneJson& node, SceneObjectDesc& desc,
                                          const SceneObjectDesc* refRoot, const std::string& file) {
-        if (!node.IsObject()) return Fail(file, desc, "an object entry must be a JSON object, not " + std::string(node.KindName()));
+        if (!node.IsObject())
+            return Fail(file, desc,
+                        "an object entry must be a JSON object, not " + std::string(node.KindName()));
         if (const SceneJson* n = node.Find("name"); n && n->IsString()) desc.name = n->text;  // for messages
-        static const char* const kKeys[] = {"name", "tag", "layer", "active", "position", "rotation",
-                                            "scale", "components", "children", "template"};
+        static const char* const kKeys[] = {"name",     "tag",   "layer",      "active",   "position",
+                                            "rotation", "scale", "components", "children", "template"};
         for (const auto& [key, value] : node.members)
-            if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }) == std::end(kKeys))
+            if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }) ==
+                std::end(kKeys))
                 return Fail(file, desc, "unknown key '" + key + "' in object entry");
 
         if (const SceneJson* t = node.Find("template")) {
@@ -77,7 +80,8 @@ public:
     }
 
 private:
-    static std::optional<SceneError> Fail(const std::string& file, const SceneObjectDesc& desc, std::string message) {
+    static std::optional<SceneError> Fail(const std::string& file, const SceneObjectDesc& desc,
+                                          std::string message) {
         return SceneError{file, desc.Path(), std::move(message)};
     }
 
@@ -95,10 +99,14 @@ private:
             for (const auto& [key, value] : node.members) {
                 if (!value.IsNumber()) return false;
                 float f = static_cast<float>(value.number);
-                if (key == "x") v.x = f;
-                else if (key == "y") v.y = f;
-                else if (key == "z") v.z = f;
-                else return false;
+                if (key == "x")
+                    v.x = f;
+                else if (key == "y")
+                    v.y = f;
+                else if (key == "z")
+                    v.z = f;
+                else
+                    return false;
             }
             out = v;
             return true;
@@ -106,7 +114,8 @@ private:
         return false;
     }
 
-    std::optional<SceneError> ReadProperties(const SceneJson& node, SceneObjectDesc& desc, const std::string& file) {
+    std::optional<SceneError> ReadProperties(const SceneJson& node, SceneObjectDesc& desc,
+                                             const std::string& file) {
         if (const SceneJson* n = node.Find("name")) {
             if (!n->IsString()) return Fail(file, desc, "'name' must be a string");
             desc.name = n->text;
@@ -142,17 +151,22 @@ private:
             if (key != "type" && key != "fields")
                 return Fail(file, desc, "unknown key '" + key + "' in component entry");
         const SceneJson* typeNode = node.Find("type");
-        if (!typeNode || !typeNode->IsString()) return Fail(file, desc, "a component entry needs a \"type\" string");
+        if (!typeNode || !typeNode->IsString())
+            return Fail(file, desc, "a component entry needs a \"type\" string");
         const std::string& name = typeNode->text;
         const TypeInfo* type = TypeRegistry::Find(name);
         if (!type) return Fail(file, desc, "unknown component type '" + name + "'");
-        if (!type->IsSubclassOf(TypeOf<Component>())) return Fail(file, desc, "type '" + name + "' is not a component");
+        if (!type->IsSubclassOf(TypeOf<Component>()))
+            return Fail(file, desc, "type '" + name + "' is not a component");
         if (type == TypeOf<Transform>())
-            return Fail(file, desc, "the Transform is implicit; give \"position\", \"rotation\" and \"scale\" on the object");
+            return Fail(
+                file, desc,
+                "the Transform is implicit; give \"position\", \"rotation\" and \"scale\" on the object");
         if (!type->createObject) return Fail(file, desc, "component type '" + name + "' cannot be created");
         const SceneJson* fields = node.Find("fields");
         if (fields && fields->IsNull()) fields = nullptr;
-        if (fields && !fields->IsObject()) return Fail(file, desc, "'fields' of '" + name + "' must be an object");
+        if (fields && !fields->IsObject())
+            return Fail(file, desc, "'fields' of '" + name + "' must be an object");
         desc.components.push_back(SceneComponentDesc{type, fields, refRoot, file});
         return std::nullopt;
     }

@@ -71,7 +71,7 @@ class SceneDocument {
 public:
     std::string label;  // the file, for messages
     bool isTemplate = false;
-    std::vector<std::unique_ptr<SceneObjectDesc>> roots;  // a template has exactly one
+    std::vector<std::unique_ptr<SceneObjectDesc>> roots;    // a template has exactly one
     std::vector<std::shared_ptr<const SceneJson>> sources;  // keeps the field nodes alive
 
     // A scene file's objects. Template files are fetched through `templates`.

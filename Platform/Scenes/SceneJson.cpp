@@ -8,7 +8,9 @@ namespace {
 bool Convert(simdjson::dom::element e, SceneJson& out) {
     using T = simdjson::dom::element_type;
     switch (e.type()) {
-        case T::NULL_VALUE: out.kind = SceneJson::Kind::Null; return true;
+        case T::NULL_VALUE:
+            out.kind = SceneJson::Kind::Null;
+            return true;
         case T::BOOL: {
             out.kind = SceneJson::Kind::Bool;
             return e.get_bool().get(out.boolean) == simdjson::SUCCESS;
@@ -72,13 +74,20 @@ const SceneJson* SceneJson::Find(std::string_view key) const {
 
 const char* SceneJson::KindName() const {
     switch (kind) {
-        case Kind::Null: return "null";
-        case Kind::Bool: return "a bool";
-        case Kind::Int: return "an integer";
-        case Kind::Double: return "a number";
-        case Kind::String: return "a string";
-        case Kind::Array: return "an array";
-        case Kind::Object: return "an object";
+        case Kind::Null:
+            return "null";
+        case Kind::Bool:
+            return "a bool";
+        case Kind::Int:
+            return "an integer";
+        case Kind::Double:
+            return "a number";
+        case Kind::String:
+            return "a string";
+        case Kind::Array:
+            return "an array";
+        case Kind::Object:
+            return "an object";
     }
     return "a value";
 }

@@ -24,7 +24,7 @@ struct SceneJson {
     int64_t integer = 0;
     double number = 0;  // Double, and Int widened
     std::string text;
-    std::vector<SceneJson> items;                             // Array
+    std::vector<SceneJson> items;                            // Array
     std::vector<std::pair<std::string, SceneJson>> members;  // Object, in document order
 
     bool IsNull() const { return kind == Kind::Null; }

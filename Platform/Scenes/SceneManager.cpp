@@ -73,10 +73,14 @@ void SceneManager::RegisterSceneJson(std::string name, std::string text) {
 
 int SceneManager::FramesFor(LoadPriority priority) {
     switch (priority) {
-        case LoadPriority::High: return 1;
-        case LoadPriority::Normal: return 2;
-        case LoadPriority::BelowNormal: return 4;
-        case LoadPriority::Low: return 8;
+        case LoadPriority::High:
+            return 1;
+        case LoadPriority::Normal:
+            return 2;
+        case LoadPriority::BelowNormal:
+            return 4;
+        case LoadPriority::Low:
+            return 8;
     }
     return 2;
 }
@@ -129,8 +133,10 @@ bool SceneManager::Prepare(Pending& p) {
         case SceneRegistry::Source::Kind::Missing:
             Fail(p, "cannot read " + p.source.label + ".");
             return false;
-        case SceneRegistry::Source::Kind::Builder: return true;
-        case SceneRegistry::Source::Kind::Text: break;
+        case SceneRegistry::Source::Kind::Builder:
+            return true;
+        case SceneRegistry::Source::Kind::Text:
+            break;
     }
     auto json = std::make_shared<SceneJson>();
     std::string parseError;
@@ -188,6 +194,8 @@ void SceneManager::OnSceneLoads() {
     Activate(p);
 }
 
-void SceneManager::OnWorldTeardown() { queue_.clear(); }
+void SceneManager::OnWorldTeardown() {
+    queue_.clear();
+}
 
 }  // namespace platform

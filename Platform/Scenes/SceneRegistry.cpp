@@ -69,17 +69,21 @@ void SceneRegistry::UnregisterScene(std::string_view name) {
 }
 
 void SceneRegistry::UnregisterTemplate(std::string_view path) {
-    if (auto it = Reg().templateTexts.find(path); it != Reg().templateTexts.end()) Reg().templateTexts.erase(it);
+    if (auto it = Reg().templateTexts.find(path); it != Reg().templateTexts.end())
+        Reg().templateTexts.erase(it);
 }
 
-bool SceneRegistry::IsValidSceneName(std::string_view name) { return ValidSegment(name); }
+bool SceneRegistry::IsValidSceneName(std::string_view name) {
+    return ValidSegment(name);
+}
 
 bool SceneRegistry::IsValidTemplatePath(std::string_view path) {
     if (path.empty()) return false;
     size_t start = 0;
     for (;;) {
         size_t slash = path.find('/', start);
-        std::string_view seg = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view seg =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (!ValidSegment(seg)) return false;
         if (slash == std::string_view::npos) return true;
         start = slash + 1;
@@ -139,6 +143,8 @@ SceneRegistry::Source SceneRegistry::OpenTemplate(std::string_view path) {
     return s;
 }
 
-std::string SceneRegistry::AssetsFolder() { return Files::AssetsFolder(); }
+std::string SceneRegistry::AssetsFolder() {
+    return Files::AssetsFolder();
+}
 
 }  // namespace platform

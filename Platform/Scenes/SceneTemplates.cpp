@@ -13,20 +13,24 @@ SceneTemplates::Entry& SceneTemplates::Get(std::string_view path) {
     return it->second;
 }
 
-std::shared_ptr<const SceneJson> SceneTemplates::Json(std::string_view path, std::string& label, std::string& error) {
+std::shared_ptr<const SceneJson> SceneTemplates::Json(std::string_view path, std::string& label,
+                                                      std::string& error) {
     Entry& e = Get(path);
     if (!e.loaded) {
         e.loaded = true;
         SceneRegistry::Source src = SceneRegistry::OpenTemplate(path);
         e.label = src.label;
         if (src.kind != SceneRegistry::Source::Kind::Text) {
-            e.error = SceneRegistry::IsValidTemplatePath(path) ? "template '" + std::string(path) + "' not found (" + src.label + ")"
-                                                                : "invalid template path '" + std::string(path) + "'";
+            e.error = SceneRegistry::IsValidTemplatePath(path)
+                          ? "template '" + std::string(path) + "' not found (" + src.label + ")"
+                          : "invalid template path '" + std::string(path) + "'";
         } else {
             auto json = std::make_shared<SceneJson>();
             std::string parseError;
-            if (SceneJson::Parse(src.text, *json, parseError)) e.json = std::move(json);
-            else e.error = "template file " + src.label + " is not valid JSON: " + parseError;
+            if (SceneJson::Parse(src.text, *json, parseError))
+                e.json = std::move(json);
+            else
+                e.error = "template file " + src.label + " is not valid JSON: " + parseError;
         }
     }
     label = e.label;

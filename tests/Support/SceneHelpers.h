@@ -55,7 +55,8 @@ inline bool LoadFirstScene(const std::string& name) {
 // A scene file's text holding one object per name, as roots.
 inline std::string SceneWithRoots(const std::vector<std::string>& names) {
     std::string s = R"({"objects": [)";
-    for (size_t i = 0; i < names.size(); ++i) s += (i ? ", " : "") + std::string(R"({"name": ")") + names[i] + "\"}";
+    for (size_t i = 0; i < names.size(); ++i)
+        s += (i ? ", " : "") + std::string(R"({"name": ")") + names[i] + "\"}";
     return s + "]}";
 }
 

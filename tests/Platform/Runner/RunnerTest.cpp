@@ -107,8 +107,8 @@ protected:
 TEST(RunnerOptionsTest, ParsesTheCommandLine) {
     RunnerOptions o;
     std::string error;
-    ASSERT_TRUE(RunnerOptions::Parse({"--data-dir", "/tmp/d", "--frames=10", "--realtime", "--device", "iPhone14,5",
-                                      "--quiet", "--scene", "Arena", "--script", "s.txt"},
+    ASSERT_TRUE(RunnerOptions::Parse({"--data-dir", "/tmp/d", "--frames=10", "--realtime", "--device",
+                                      "iPhone14,5", "--quiet", "--scene", "Arena", "--script", "s.txt"},
                                      o, error))
         << error;
     EXPECT_EQ(o.dataDir, std::optional<std::string>("/tmp/d"));
@@ -122,9 +122,14 @@ TEST(RunnerOptionsTest, ParsesTheCommandLine) {
     EXPECT_EQ(o.frames, -1);
     EXPECT_FALSE(o.dataDir);
 
-    for (std::vector<std::string_view> bad : std::vector<std::vector<std::string_view>>{
-             {"--frames"}, {"--frames", "-1"}, {"--frames", "ten"}, {"--bogus"}, {"--quiet=yes"}, {"--scene="},
-             {"--script", "a", "--interactive"}}) {
+    for (std::vector<std::string_view> bad :
+         std::vector<std::vector<std::string_view>>{{"--frames"},
+                                                    {"--frames", "-1"},
+                                                    {"--frames", "ten"},
+                                                    {"--bogus"},
+                                                    {"--quiet=yes"},
+                                                    {"--scene="},
+                                                    {"--script", "a", "--interactive"}}) {
         EXPECT_FALSE(RunnerOptions::Parse(bad, o, error)) << bad[0];
         EXPECT_FALSE(error.empty());
     }
@@ -165,7 +170,8 @@ expect scene NeverReached
     EXPECT_EQ(code, 0) << err.str();
     EXPECT_EQ(err.str(), "");
     EXPECT_NE(out.str().find("Twice -> 42"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("scene=RunnerHome frame=38 time=0.59375 realtime=0.59375 timeScale=1"), std::string::npos)
+    EXPECT_NE(out.str().find("scene=RunnerHome frame=38 time=0.59375 realtime=0.59375 timeScale=1"),
+              std::string::npos)
         << out.str();
     EXPECT_EQ(runner->world(), nullptr);  // orderly quit
 }
@@ -175,8 +181,10 @@ TEST_F(RunnerTest, AFailedLineStopsTheScriptWithItsLineNumber) {
         const char* line;
         const char* says;
     };
-    for (Case c : {Case{"expect scene Elsewhere", "expectation failed: expect scene Elsewhere: the active scene is 'RunnerHome'"},
-                   Case{"expect field Counter RunnerProbe.hits > 0", "expectation failed: expect field Counter RunnerProbe.hits > 0: the value is 0"},
+    for (Case c : {Case{"expect scene Elsewhere",
+                        "expectation failed: expect scene Elsewhere: the active scene is 'RunnerHome'"},
+                   Case{"expect field Counter RunnerProbe.hits > 0",
+                        "expectation failed: expect field Counter RunnerProbe.hits > 0: the value is 0"},
                    Case{"expect field Nobody RunnerProbe.hits == 0", "no object at 'Nobody'"},
                    Case{"expect count RunnerProbe != 1", "the count is 1"},
                    Case{"expect log nothing like this", "no log line contains it"},
@@ -184,13 +192,12 @@ TEST_F(RunnerTest, AFailedLineStopsTheScriptWithItsLineNumber) {
                    Case{"click Canvas/Missing", "no object at 'Canvas/Missing'"},
                    Case{"call Counter RunnerProbe.Twice many", "does not fit"},
                    Case{"call Counter RunnerProbe.Nope", "no public method Nope"},
-                   Case{"dance", "unknown command 'dance'"},
-                   Case{"wait soon", "wait needs a number"}}) {
+                   Case{"dance", "unknown command 'dance'"}, Case{"wait soon", "wait needs a number"}}) {
         SCOPED_TRACE(c.line);
         err.str("");
         int code = RunScript(std::string("frames 1\n\n") + c.line + "\nframes 5\n", Options());
         EXPECT_EQ(code, 1);
-        EXPECT_NE(err.str().find(std::string("Script line 3: ") ), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(std::string("Script line 3: ")), std::string::npos) << err.str();
         EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
         EXPECT_EQ(runner->framesRun(), 1);
     }
@@ -201,11 +208,14 @@ TEST_F(RunnerTest, WaitCountsRealTimeWhileTheGameIsPaused) {
     ASSERT_TRUE(runner->Boot());
     ScriptInterpreter script(*runner);
     std::string message;
-    ASSERT_EQ(script.Execute("call Counter RunnerProbe.SetTimeScale 0", message), ScriptInterpreter::Outcome::Continue) << message;
+    ASSERT_EQ(script.Execute("call Counter RunnerProbe.SetTimeScale 0", message),
+              ScriptInterpreter::Outcome::Continue)
+        << message;
     ASSERT_EQ(script.Execute("wait 1", message), ScriptInterpreter::Outcome::Continue) << message;
     EXPECT_EQ(runner->world()->time().frameCount, 64);
     EXPECT_EQ(runner->world()->time().time, 0.0);
-    ASSERT_EQ(script.Execute("call Counter RunnerProbe.SetTimeScale 0.5", message), ScriptInterpreter::Outcome::Continue);
+    ASSERT_EQ(script.Execute("call Counter RunnerProbe.SetTimeScale 0.5", message),
+              ScriptInterpreter::Outcome::Continue);
     ASSERT_EQ(script.Execute("wait 1", message), ScriptInterpreter::Outcome::Continue);
     EXPECT_EQ(runner->world()->time().frameCount, 64 + 128);
 }
@@ -215,7 +225,8 @@ TEST_F(RunnerTest, RestartSavesThePreferencesAndBootsAgainOnTheSameFolder) {
     ASSERT_TRUE(runner->Boot());
     ScriptInterpreter script(*runner);
     std::string message;
-    ASSERT_EQ(script.Execute("call Counter RunnerProbe.SetPref 7", message), ScriptInterpreter::Outcome::Continue);
+    ASSERT_EQ(script.Execute("call Counter RunnerProbe.SetPref 7", message),
+              ScriptInterpreter::Outcome::Continue);
     ASSERT_EQ(script.Execute("frames 3", message), ScriptInterpreter::Outcome::Continue);
     Ref<SceneObject> before = runner->world()->FindByPath("Counter");
     ASSERT_EQ(script.Execute("restart", message), ScriptInterpreter::Outcome::Continue) << message;
@@ -229,8 +240,9 @@ TEST_F(RunnerTest, RestartSavesThePreferencesAndBootsAgainOnTheSameFolder) {
 
 TEST_F(RunnerTest, AppQuitSignalsAndFrameLimitsEndTheRunInOrder) {
     // Application::Quit: the next frame does not run, the preferences are written.
-    int code = RunScript("call Counter RunnerProbe.SetPref 3\ncall Counter RunnerProbe.Quit\nframes 100\nexpect scene Never\n",
-                         Options());
+    int code = RunScript(
+        "call Counter RunnerProbe.SetPref 3\ncall Counter RunnerProbe.Quit\nframes 100\nexpect scene Never\n",
+        Options());
     EXPECT_EQ(code, 0) << err.str();
     EXPECT_EQ(runner->framesRun(), 0);
     EXPECT_NE(PrefsFile().find("RunnerTest"), std::string::npos);
@@ -290,8 +302,10 @@ TEST_F(RunnerTest, WithoutAModeItPlaysTheDemoScriptWhenThereIsOne) {
     EXPECT_EQ(runner->Run(), 0) << err.str();
     EXPECT_EQ(runner->framesRun(), 7);
 
-    if (before) setenv("GAME_ASSETS_DIR", saved.c_str(), 1);
-    else unsetenv("GAME_ASSETS_DIR");
+    if (before)
+        setenv("GAME_ASSETS_DIR", saved.c_str(), 1);
+    else
+        unsetenv("GAME_ASSETS_DIR");
 }
 
 TEST_F(RunnerTest, AFirstSceneThatDoesNotLoadFailsTheRun) {

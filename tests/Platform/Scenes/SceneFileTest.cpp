@@ -164,8 +164,8 @@ TEST_F(SceneFileTest, TemplatesAsObjectsAndAsDormantReferences) {
 
 struct BadCase {
     const char* what;
-    const char* objects;                 // the "objects" array
-    std::vector<const char*> expected;   // parts of the error line
+    const char* objects;                                 // the "objects" array
+    std::vector<const char*> expected;                   // parts of the error line
     const char* file = "scene 'Bad' (registered text)";  // the file holding the bad data
 };
 
@@ -177,39 +177,60 @@ TEST_F(SceneFileTest, BadDataFailsTheLoadWithAClearErrorAndKeepsTheScene) {
     SceneManager::sceneLoaded().Add([&](Scene*, LoadMode) { ++notifications; });
 
     const std::vector<BadCase> cases = {
-        {"unknown type", R"([{"name": "A", "components": [{"type": "NoSuchType"}]}])", {"object 'A'", "NoSuchType"}},
-        {"not a component", R"([{"name": "A", "components": [{"type": "scenetest.Wave"}]}])", {"'A'", "not a component"}},
+        {"unknown type",
+         R"([{"name": "A", "components": [{"type": "NoSuchType"}]}])",
+         {"object 'A'", "NoSuchType"}},
+        {"not a component",
+         R"([{"name": "A", "components": [{"type": "scenetest.Wave"}]}])",
+         {"'A'", "not a component"}},
         {"the Transform", R"([{"name": "A", "components": [{"type": "Transform"}]}])", {"'A'", "Transform"}},
-        {"unknown field", R"([{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"nope": 1}}]}])",
+        {"unknown field",
+         R"([{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"nope": 1}}]}])",
          {"'A'", "unknown field 'nope'", "ProbeComponent"}},
-        {"wrong value type", R"([{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"count": "three"}}]}])",
+        {"wrong value type",
+         R"([{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"count": "three"}}]}])",
          {"ProbeComponent.count", "expected an integer", "string"}},
-        {"fraction for an int", R"([{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"count": 1.5}}]}])",
+        {"fraction for an int",
+         R"([{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"count": 1.5}}]}])",
          {"ProbeComponent.count"}},
-        {"unknown enum name", R"([{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"mood": "Sleepy"}}]}])",
+        {"unknown enum name",
+         R"([{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"mood": "Sleepy"}}]}])",
          {"ProbeComponent.mood", "Sleepy"}},
-        {"vector arity", R"([{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"offset": [1, 2]}}]}])",
+        {"vector arity",
+         R"([{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"offset": [1, 2]}}]}])",
          {"ProbeComponent.offset"}},
-        {"record field", R"([{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"wave": {"cnt": 1}}}]}])",
+        {"record field",
+         R"([{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"wave": {"cnt": 1}}}]}])",
          {"cnt", "Wave"}},
-        {"dangling reference", R"([{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"target": {"ref": "Nowhere/X"}}}]}])",
+        {"dangling reference",
+         R"([{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"target": {"ref": "Nowhere/X"}}}]}])",
          {"ProbeComponent.target", "Nowhere/X"}},
-        {"missing component", R"([{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"peer": {"ref": "B"}}}]}, {"name": "B"}])",
+        {"missing component",
+         R"([{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"peer": {"ref": "B"}}}]}, {"name": "B"}])",
          {"ProbeComponent.peer", "has no ProbeComponent"}},
-        {"unknown method", R"([{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"onPing": [{"target": "A", "method": "Nope"}]}}]}])",
+        {"unknown method",
+         R"([{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"onPing": [{"target": "A", "method": "Nope"}]}}]}])",
          {"ProbeComponent.onPing[0]", "Nope"}},
-        {"dynamic signature", R"([{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"onValue": [{"target": "A", "component": "ProbeComponent", "method": "Hear", "dynamic": true}]}}]}])",
+        {"dynamic signature",
+         R"([{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"onValue": [{"target": "A", "component": "ProbeComponent", "method": "Hear", "dynamic": true}]}}]}])",
          {"onValue[0]", "Hear"}},
-        {"fixed argument type", R"([{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"onPing": [{"target": "A", "method": "SetActive", "arg": "yes"}]}}]}])",
+        {"fixed argument type",
+         R"([{"name": "A", "components": [{"type": "ProbeComponent", "fields": {"onPing": [{"target": "A", "method": "SetActive", "arg": "yes"}]}}]}])",
          {"onPing[0].arg", "true or false"}},
-        {"two single components", R"([{"name": "A", "components": [{"type": "SoloComponent"}, {"type": "SoloComponent"}]}])",
+        {"two single components",
+         R"([{"name": "A", "components": [{"type": "SoloComponent"}, {"type": "SoloComponent"}]}])",
          {"'A'", "SoloComponent", "only one"}},
         {"misspelt key", R"([{"name": "A", "postion": [1, 2, 3]}])", {"'A'", "postion"}},
         {"layer out of range", R"([{"name": "A", "layer": 32}])", {"'A'", "layer"}},
-        {"missing template", R"([{"name": "A", "children": [{"template": "Nope/Missing"}]}])", {"Nope/Missing"}},
-        {"template in itself", R"([{"template": "Loop/Self"}])", {"template 'Loop/Self' (registered text)", "contains itself"},
+        {"missing template",
+         R"([{"name": "A", "children": [{"template": "Nope/Missing"}]}])",
+         {"Nope/Missing"}},
+        {"template in itself",
+         R"([{"template": "Loop/Self"}])",
+         {"template 'Loop/Self' (registered text)", "contains itself"},
          "template 'Loop/Self' (registered text)"},
-        {"nested object path", R"([{"name": "Root", "children": [{"name": "Kid", "components": [{"type": "ProbeComponent", "fields": {"flag": 1}}]}]}])",
+        {"nested object path",
+         R"([{"name": "Root", "children": [{"name": "Kid", "components": [{"type": "ProbeComponent", "fields": {"flag": 1}}]}]}])",
          {"object 'Root/Kid'", "ProbeComponent.flag"}},
     };
     for (const BadCase& c : cases) {
@@ -226,7 +247,9 @@ TEST_F(SceneFileTest, BadDataFailsTheLoadWithAClearErrorAndKeepsTheScene) {
         ASSERT_EQ(log().entries().size(), 1u) << (log().entries().empty() ? "" : log().entries()[0].message);
         const LogEntry& e = log().entries()[0];
         EXPECT_EQ(e.level, LogLevel::Error);
-        EXPECT_EQ(e.message.find(std::string("Scene 'Bad' failed to load: Scene data error in ") + c.file), 0u) << e.message;
+        EXPECT_EQ(e.message.find(std::string("Scene 'Bad' failed to load: Scene data error in ") + c.file),
+                  0u)
+            << e.message;
         for (const char* part : c.expected) EXPECT_NE(e.message.find(part), std::string::npos) << e.message;
     }
     // Whole-file problems name the file without an object.
@@ -251,11 +274,13 @@ TEST_F(SceneFileTest, ReadsSceneAndTemplateFilesFromTheAssetsFolder) {
     fs::create_directories(assets / "Scenes");
     fs::create_directories(assets / "Templates" / "Props");
     auto write = [](const fs::path& p, const char* text) { std::ofstream(p) << text; };
-    write(assets / "Templates" / "Props" / "Crate.json", R"({"name": "Crate", "components": [{"type": "MarkerComponent"}]})");
+    write(assets / "Templates" / "Props" / "Crate.json",
+          R"({"name": "Crate", "components": [{"type": "MarkerComponent"}]})");
     write(assets / "Scenes" / "Disk.scene.json",
           R"({"objects": [{"template": "Props/Crate", "position": [0, 1, 0]}, {"name": "Solo"}]})");
-    write(assets / "Scenes" / "Broken.scene.json",
-          R"({"objects": [{"name": "Solo", "components": [{"type": "MarkerComponent", "fields": {"colour": 1}}]}]})");
+    write(
+        assets / "Scenes" / "Broken.scene.json",
+        R"({"objects": [{"name": "Solo", "components": [{"type": "MarkerComponent", "fields": {"colour": 1}}]}]})");
     const char* before = std::getenv("GAME_ASSETS_DIR");
     std::string saved = before ? before : "";
     setenv("GAME_ASSETS_DIR", assets.c_str(), 1);
@@ -270,14 +295,17 @@ TEST_F(SceneFileTest, ReadsSceneAndTemplateFilesFromTheAssetsFolder) {
     Frames(3);
     EXPECT_TRUE(op->failed());
     std::string file = (assets / "Scenes" / "Broken.scene.json").string();
-    EXPECT_TRUE(log().Contains(LogLevel::Error, file + ", object 'Solo': unknown field 'colour' of 'MarkerComponent'"));
+    EXPECT_TRUE(log().Contains(LogLevel::Error,
+                               file + ", object 'Solo': unknown field 'colour' of 'MarkerComponent'"));
 
     // A name from game data never leaves the Scenes folder.
     write(assets / "Outside.scene.json", R"({"objects": []})");
     EXPECT_TRUE(SceneManager::LoadAsync("../Outside")->failed());
 
-    if (before) setenv("GAME_ASSETS_DIR", saved.c_str(), 1);
-    else unsetenv("GAME_ASSETS_DIR");
+    if (before)
+        setenv("GAME_ASSETS_DIR", saved.c_str(), 1);
+    else
+        unsetenv("GAME_ASSETS_DIR");
 }
 
 // The game's own scene files load (they are placeholders other work fills in).

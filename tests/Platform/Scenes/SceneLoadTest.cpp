@@ -31,8 +31,8 @@ TEST_F(SceneLoadTest, ProgressRisesFrameByFrameByPriority) {
         int frames;
     };
     const char* next = "B";
-    for (Case c : {Case{LoadPriority::High, 1}, Case{LoadPriority::Normal, 2}, Case{LoadPriority::BelowNormal, 4},
-                   Case{LoadPriority::Low, 8}}) {
+    for (Case c : {Case{LoadPriority::High, 1}, Case{LoadPriority::Normal, 2},
+                   Case{LoadPriority::BelowNormal, 4}, Case{LoadPriority::Low, 8}}) {
         SCOPED_TRACE(c.frames);
         std::string before = SceneManager::ActiveSceneName();
         SceneManager::SetBackgroundLoadingPriority(c.priority);
@@ -135,10 +135,9 @@ TEST_F(SceneLoadTest, SceneLoadedComesAfterTheWakesAndBeforeStarts) {
     op->completed.Add([](AsyncOperation& o) { Record().push_back(o.isDone ? "done" : "not done"); });
     Frames(2);
     EXPECT_EQ(Record(), (std::vector<std::string>{
-                            "OnDisable Old", "OnDestroy Old",
-                            "Awake X in New", "OnEnable X", "Awake X1 in New", "OnEnable X1", "Awake Y in New",
-                            "OnEnable Y", "loaded New active=New single", "done",
-                            "Start X", "Start X1", "Start Y"}));
+                            "OnDisable Old", "OnDestroy Old", "Awake X in New", "OnEnable X",
+                            "Awake X1 in New", "OnEnable X1", "Awake Y in New", "OnEnable Y",
+                            "loaded New active=New single", "done", "Start X", "Start X1", "Start Y"}));
 }
 
 TEST_F(SceneLoadTest, TheFirstSceneIsActiveBeforeItsWakesAndItsListenersHearIt) {
@@ -146,11 +145,13 @@ TEST_F(SceneLoadTest, TheFirstSceneIsActiveBeforeItsWakesAndItsListenersHearIt) 
         SceneObject* o = w.CreateObject("Listener");
         o->AddComponent<RecorderComponent>();
         // A listener created while the scene builds hears that scene's own notification.
-        SceneManager::sceneLoaded().Add([](Scene* s, LoadMode) { Record().push_back("loaded " + s->name()); });
+        SceneManager::sceneLoaded().Add(
+            [](Scene* s, LoadMode) { Record().push_back("loaded " + s->name()); });
     });
     ASSERT_TRUE(LoadFirstScene("Boot"));
     EXPECT_EQ(world().time().frameCount, 0);
-    EXPECT_EQ(Record(), (std::vector<std::string>{"Awake Listener in Boot", "OnEnable Listener", "loaded Boot"}));
+    EXPECT_EQ(Record(),
+              (std::vector<std::string>{"Awake Listener in Boot", "OnEnable Listener", "loaded Boot"}));
     Frames(1);
     EXPECT_EQ(Record().back(), "Start Listener");
 }

@@ -47,20 +47,36 @@ void ProbeComponent::Awake() {
     Record().push_back("Awake " + name() + " target=" + (target ? target->name() : std::string("none")));
 }
 
-void MarkerComponent::Reflect(platform::TypeBuilder<MarkerComponent>& b) { b.Field("tagValue", &MarkerComponent::tagValue); }
-void SoloComponent::Reflect(platform::TypeBuilder<SoloComponent>& b) { b.Single(); }
-void NeedsMarker::Reflect(platform::TypeBuilder<NeedsMarker>& b) { b.Requires<MarkerComponent>(); }
+void MarkerComponent::Reflect(platform::TypeBuilder<MarkerComponent>& b) {
+    b.Field("tagValue", &MarkerComponent::tagValue);
+}
+void SoloComponent::Reflect(platform::TypeBuilder<SoloComponent>& b) {
+    b.Single();
+}
+void NeedsMarker::Reflect(platform::TypeBuilder<NeedsMarker>& b) {
+    b.Requires<MarkerComponent>();
+}
 void RecorderComponent::Reflect(platform::TypeBuilder<RecorderComponent>&) {}
 
 void RecorderComponent::Awake() {
     Record().push_back("Awake " + name() + " in " + platform::SceneManager::ActiveSceneName());
 }
-void RecorderComponent::OnEnable() { Record().push_back("OnEnable " + name()); }
-void RecorderComponent::Start() { Record().push_back("Start " + name()); }
-void RecorderComponent::OnDisable() { Record().push_back("OnDisable " + name()); }
-void RecorderComponent::OnDestroy() { Record().push_back("OnDestroy " + name()); }
+void RecorderComponent::OnEnable() {
+    Record().push_back("OnEnable " + name());
+}
+void RecorderComponent::Start() {
+    Record().push_back("Start " + name());
+}
+void RecorderComponent::OnDisable() {
+    Record().push_back("OnDisable " + name());
+}
+void RecorderComponent::OnDestroy() {
+    Record().push_back("OnDestroy " + name());
+}
 
-void TickerComponent::Reflect(platform::TypeBuilder<TickerComponent>& b) { b.Field("ticks", &TickerComponent::ticks); }
+void TickerComponent::Reflect(platform::TypeBuilder<TickerComponent>& b) {
+    b.Field("ticks", &TickerComponent::ticks);
+}
 
 void TickerComponent::Awake() {
     world()->KeepAlive(sceneObject());

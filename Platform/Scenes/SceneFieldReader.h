@@ -1,0 +1,67 @@
+// `SceneFieldReader`: reads the field data of one component entry (see SceneBuilder.h for the
+// value formats) in one of two modes. Checking has no instance and no built objects: it proves that
+// every value fits its field and every reference and event target exists in the document. Building
+// writes the values into the instance and resolves references to the built objects.
+//
+// References are resolved against the document's description tree, never against the live
+// world, so objects that other code creates meanwhile cannot capture a path.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "Platform/Reflection/Value.h"
+#include "Platform/Scenes/SceneDocument.h"
+
+namespace platform {
+
+class SceneObject;
+class EventListBase;
+struct TypeInfo;
+
+class SceneFieldReader {
+public:
+    using ObjectMap = std::unordered_map<const SceneObjectDesc*, SceneObject*>;
+
+    // `objects` null: checking. `refRoot`: the object that relative paths start from (a template
+    // instance), or null for paths from the scene root.
+    SceneFieldReader(const SceneDocument& doc, SceneTemplates& templates, const ObjectMap* objects,
+                     const SceneObjectDesc* refRoot)
+        : doc_(doc), templates_(templates), objects_(objects), refRoot_(refRoot) {}
+
+    // Applies every member of `fields` to `instance` (null when checking); false with `err` at the
+    // first problem, naming the field.
+    bool ApplyFields(const TypeInfo* type, const SceneJson& fields, void* instance, std::string& err);
+
+private:
+    enum class Read { Ok, Skip, Fail };
+
+    bool building() const { return objects_ != nullptr; }
+    bool ApplyMember(const TypeInfo* owner, const std::string& key, const SceneJson& node, void* instance,
+                     const std::string& where, std::string& err);
+    Read ReadValue(const SceneJson& node, const TypeInfo* type, Value* out, const std::string& where,
+                   std::string& err);
+    Read ReadRecord(const SceneJson& node, const TypeInfo* type, Value* out, const std::string& where,
+                    std::string& err);
+    bool ReadRef(const SceneJson& node, const TypeInfo* target, Value* out, const std::string& where,
+                 std::string& err);
+    bool ReadEvents(const SceneJson& node, const TypeInfo* argType, EventListBase* list,
+                    const std::string& where, std::string& err);
+    bool ReadCall(const SceneJson& call, const TypeInfo* argType, EventListBase* list,
+                  const std::string& where, std::string& err);
+    const TypeInfo* ComponentType(const SceneJson& node, const std::string& where, std::string& err);
+    const SceneObjectDesc* Find(std::string_view path) const;
+    SceneObject* Built(const SceneObjectDesc* d) const;
+    static bool Fail(std::string& err, const std::string& where, const std::string& what);
+    static Read FailRead(std::string& err, const std::string& where, const std::string& what);
+
+    const SceneDocument& doc_;
+    SceneTemplates& templates_;
+    const ObjectMap* objects_;
+    const SceneObjectDesc* refRoot_;
+};
+
+// True when the object described will carry a component of `type` (or of a type derived from it).
+bool SceneDescCarries(const SceneObjectDesc& d, const TypeInfo* type);
+
+}  // namespace platform
