@@ -137,11 +137,11 @@ bool ResolveTarget(World& w, const std::string& path, std::string_view typeName,
     return true;
 }
 
-bool SplitMember(const std::string& spec, std::string& type, std::string& member) {
-    size_t dot = spec.rfind('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == spec.size()) return false;
-    type = spec.substr(0, dot);
-    member = spec.substr(dot + 1);
+bool SplitMember(const std::string& memberText, std::string& type, std::string& member) {
+    size_t dot = memberText.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == memberText.size()) return false;
+    type = memberText.substr(0, dot);
+    member = memberText.substr(dot + 1);
     return true;
 }
 
@@ -308,8 +308,8 @@ ScriptInterpreter::Outcome ScriptInterpreter::Execute(std::string_view lineText,
         return Outcome::Continue;
     }
     if (verb == "call") {
-        std::string path, spec, typeName, method;
-        if (!NextToken(rest, path) || !NextToken(rest, spec) || !SplitMember(spec, typeName, method))
+        std::string path, memberText, typeName, method;
+        if (!NextToken(rest, path) || !NextToken(rest, memberText) || !SplitMember(memberText, typeName, method))
             return fail("call needs <object path> <Type>.<Method> [argument]");
         std::string argText = RestText(rest);
         bool hasArg = !Trim(rest).empty();
@@ -361,9 +361,9 @@ ScriptInterpreter::Outcome ScriptInterpreter::Execute(std::string_view lineText,
             return Outcome::Continue;
         }
         if (what == "field") {
-            std::string path, spec, typeName, member, opText;
+            std::string path, memberText, typeName, member, opText;
             Op op;
-            if (!NextToken(rest, path) || !NextToken(rest, spec) || !SplitMember(spec, typeName, member) ||
+            if (!NextToken(rest, path) || !NextToken(rest, memberText) || !SplitMember(memberText, typeName, member) ||
                 !NextToken(rest, opText) || !ParseOp(opText, op))
                 return fail("expect field needs <object path> <Type>.<member> <op> <value>");
             std::string expected = RestText(rest);

@@ -66,7 +66,7 @@ struct WavBytes {
     void Bytes(const std::vector<uint8_t>& v) { b.insert(b.end(), v.begin(), v.end()); }
 };
 
-struct WavSpec {
+struct WavFormat {
     uint16_t format = 1;  // 1 PCM, 3 float, 0xFFFE extensible
     uint16_t subFormat = 1;
     uint16_t channels = 1;
@@ -77,7 +77,7 @@ struct WavSpec {
 };
 
 // A whole file: "RIFF" size "WAVE", a "fmt " chunk (16 or 40 bytes), a "data" chunk.
-inline std::vector<uint8_t> MakeWav(const WavSpec& s) {
+inline std::vector<uint8_t> MakeWav(const WavFormat& s) {
     WavBytes fmt;
     fmt.U16(s.format);
     fmt.U16(s.channels);

@@ -13,7 +13,7 @@ using namespace platform;
 using testing_support::Float32;
 using testing_support::MakeWav;
 using testing_support::Pcm16;
-using testing_support::WavSpec;
+using testing_support::WavFormat;
 
 namespace {
 
@@ -21,7 +21,7 @@ class AudioClipTest : public testing_support::TestWorld {};
 
 struct FormatCase {
     const char* label;
-    WavSpec spec;
+    WavFormat format;
     int channels;
     int frames;
     std::vector<std::vector<float>> expected;  // per channel
@@ -56,13 +56,13 @@ TEST_F(AudioClipTest, ParsesEachSupportedFormat) {
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.label);
-        AudioClipResult r = AudioClip::FromWav(MakeWav(c.spec), "Clip");
+        AudioClipResult r = AudioClip::FromWav(MakeWav(c.format), "Clip");
         ASSERT_TRUE(r) << WavErrorText(r.error);
         EXPECT_EQ(r.clip->name(), "Clip");
         EXPECT_EQ(r.clip->channels(), c.channels);
-        EXPECT_EQ(r.clip->frequency(), static_cast<int>(c.spec.rate));
+        EXPECT_EQ(r.clip->frequency(), static_cast<int>(c.format.rate));
         EXPECT_EQ(r.clip->samples(), c.frames);
-        EXPECT_FLOAT_EQ(r.clip->length(), static_cast<float>(c.frames) / c.spec.rate);
+        EXPECT_FLOAT_EQ(r.clip->length(), static_cast<float>(c.frames) / c.format.rate);
         for (int ch = 0; ch < c.channels; ++ch)
             for (int f = 0; f < c.frames; ++f)
                 EXPECT_FLOAT_EQ(r.clip->Sample(ch, f), c.expected[ch][f])
@@ -84,8 +84,8 @@ TEST_F(AudioClipTest, MalformedFilesGiveErrors) {
     };
     // Layout of `good`: 0 RIFF, 4 size, 8 WAVE, 12 "fmt ", 16 size 16, 20 format, 22 channels,
     // 24 rate, 28 byte rate, 32 block align, 34 bits, 36 "data", 40 size 8, 44 samples.
-    WavSpec adpcm{2, 1, 1, 8000, 4, 0, {0, 0}};
-    WavSpec badGuid{0xFFFE, 2, 1, 8000, 16, 0, Pcm16({1})};
+    WavFormat adpcm{2, 1, 1, 8000, 4, 0, {0, 0}};
+    WavFormat badGuid{0xFFFE, 2, 1, 8000, 16, 0, Pcm16({1})};
     std::vector<uint8_t> onlyFmt(good.begin(), good.begin() + 36);
     onlyFmt[4] = 28;                       // RIFF size without the data chunk
     std::vector<uint8_t> shortFmt = good;  // a 14-byte format chunk: the bits field is missing
