@@ -11,8 +11,9 @@
 // Hiding switches the animator (when `disableAnimator` is set), the renderers (`disableRenderers`)
 // and the listed behaviours (`disableBehaviours`), or, with `disableGameObject`, deactivates the
 // whole object. A character hidden that way is still tested, by the world's `NPCCullingDriver`, so
-// it is shown again when the player comes back; being shown re-enables this component, which starts
-// its own timer again. Colliders, physics and AI are never touched.
+// it is shown again when the player comes back; its reactivation enables this component again, which
+// starts a timer of its own (with a new random first wait). Colliders, physics and AI are never
+// touched. Deactivating an enemy's object also makes its `EnemyHealth` report a death.
 //
 // Disabling the component ends its tests at the next one and leaves the character as it is.
 // `SetReferences` replaces both references (spawn zones give their enemies the player and camera).
