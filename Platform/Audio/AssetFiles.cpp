@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Platform/Core/Log.h"
 #include "Platform/Files/Files.h"
 
 namespace platform {
@@ -53,12 +54,28 @@ std::optional<std::vector<uint8_t>> AssetFiles::ReadBytes(const std::string& pat
     return bytes;
 }
 
-std::optional<std::string> AssetFiles::ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return text;
+std::optional<std::string> AssetFiles::ReadText(const std::string& path) { return Files::ReadFileAt(path); }
+
+std::string AssetFiles::KeyOf(std::string_view name, std::string_view extension) {
+    std::string key(name);
+    if (key.ends_with(extension)) key.resize(key.size() - extension.size());
+    return key;
+}
+
+std::optional<AssetFiles::File> AssetFiles::ReadAsset(std::string_view area, std::string_view kind,
+                                                      std::string_view subfolder, std::string_view key,
+                                                      std::string_view extension) {
+    auto path = PathOf(subfolder, key, extension);
+    if (!path) {
+        Log::Error("[{0}] Refused {1} name '{2}'.", area, kind, key);
+        return std::nullopt;
+    }
+    auto text = ReadText(*path);
+    if (!text) {
+        Log::Error("[{0}] No {1} '{2}' ({3}).", area, kind, key, *path);
+        return std::nullopt;
+    }
+    return File{std::move(*path), std::move(*text)};
 }
 
 }  // namespace platform

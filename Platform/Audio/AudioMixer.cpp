@@ -94,20 +94,13 @@ void AudioMixer::Register(std::shared_ptr<AudioMixer> mixer) {
 }
 
 std::shared_ptr<AudioMixer> AudioMixer::Find(std::string_view name) {
-    std::string key(name);
-    if (key.ends_with(".mixer.json")) key.resize(key.size() - 11);
+    std::string key = AssetFiles::KeyOf(name, ".mixer.json");
     auto& reg = Registry();
     if (auto it = reg.find(key); it != reg.end()) return it->second;
-    auto path = AssetFiles::PathOf("Audio", key, ".mixer.json");
-    if (!path) {
-        Log::Error("[Audio] Refused mixer name '{0}'.", name);
-        return nullptr;
-    }
-    auto text = AssetFiles::ReadText(*path);
-    if (!text) {
-        Log::Error("[Audio] No mixer '{0}' ({1}).", name, *path);
-        return nullptr;
-    }
+    auto file = AssetFiles::ReadAsset("Audio", "mixer", "Audio", key, ".mixer.json");
+    if (!file) return nullptr;
+    const std::string* path = &file->path;
+    const std::string* text = &file->text;
     std::vector<std::pair<std::string, float>> params;
     std::string why;
     if (!ParseMixer(*text, params, why)) {

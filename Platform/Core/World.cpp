@@ -255,11 +255,7 @@ void World::FlushGraveyard() {
     for (Object* o : dead) {
         if (auto* so = dynamic_cast<SceneObject*>(o)) {
             // The subtree is still linked below the detached root: free it children first.
-            std::vector<SceneObject*> subtree;
-            so->VisitSubtree(true, [&](const SceneObject* x) {
-                subtree.push_back(const_cast<SceneObject*>(x));
-                return true;
-            });
+            std::vector<SceneObject*> subtree = Subtree(so, true);
             for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
                 objects_.erase(*it);
                 delete *it;
@@ -437,12 +433,17 @@ void World::SetActive(SceneObject* obj, bool value) {
     }
 }
 
-void World::ActivatePass(SceneObject* root) {
-    std::vector<SceneObject*> order;
-    root->VisitSubtree(false, [&](const SceneObject* o) {
-        order.push_back(const_cast<SceneObject*>(o));
+std::vector<SceneObject*> World::Subtree(SceneObject* root, bool includeInactive) {
+    std::vector<SceneObject*> out;
+    root->VisitSubtree(includeInactive, [&](const SceneObject* o) {
+        out.push_back(const_cast<SceneObject*>(o));
         return true;
     });
+    return out;
+}
+
+void World::ActivatePass(SceneObject* root) {
+    std::vector<SceneObject*> order = Subtree(root, false);
     for (SceneObject* o : order) {
         if (o->tornDown_ || o->marked_ || !o->activeInHierarchy_) continue;
         o->pendingBuild_ = false;
@@ -456,11 +457,7 @@ void World::ActivatePass(SceneObject* root) {
 
 void World::DeactivatePass(SceneObject* root) {
     // Children first, like destruction.
-    std::vector<SceneObject*> order;
-    root->VisitSubtree(false, [&](const SceneObject* o) {
-        order.push_back(const_cast<SceneObject*>(o));
-        return true;
-    });
+    std::vector<SceneObject*> order = Subtree(root, false);
     SceneObject* parent = root->parentObject();
     RefreshActiveInHierarchy(root, parent ? parent->activeInHierarchy_ : true);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -681,11 +678,10 @@ void World::TeardownObjects(const std::vector<SceneObject*>& roots) {
     // Children made during teardown go with their parents.
     std::vector<SceneObject*> all;
     for (SceneObject* r : roots)
-        if (!r->tornDown_)
-            r->VisitSubtree(true, [&](const SceneObject* o) {
-                all.push_back(const_cast<SceneObject*>(o));
-                return true;
-            });
+        if (!r->tornDown_) {
+            std::vector<SceneObject*> sub = Subtree(r, true);
+            all.insert(all.end(), sub.begin(), sub.end());
+        }
     for (SceneObject* o : all) {
         for (Component* c : o->components_) ReleaseComponent(c);
         o->tornDown_ = true;

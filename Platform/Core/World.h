@@ -216,6 +216,8 @@ private:
     void DetachFromParent(SceneObject* obj);
     void SetSceneRecursive(SceneObject* obj, Scene* scene);
     void RefreshActiveInHierarchy(SceneObject* obj, bool parentActive);
+    // `root` and its descendants in pre-order.
+    static std::vector<SceneObject*> Subtree(SceneObject* root, bool includeInactive);
     void ActivatePass(SceneObject* root);
     void DeactivatePass(SceneObject* root);
     void WakeComponent(Component* c);

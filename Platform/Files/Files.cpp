@@ -150,9 +150,13 @@ bool Files::Exists(std::string_view name) {
 std::optional<std::string> Files::ReadText(std::string_view name) {
     auto path = PathOf(name);
     if (!path) return std::nullopt;
+    return ReadFileAt(*path);
+}
+
+std::optional<std::string> Files::ReadFileAt(const std::string& path) {
     std::error_code ec;
-    if (!fs::is_regular_file(*path, ec)) return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;

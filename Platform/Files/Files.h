@@ -58,6 +58,9 @@ public:
     static bool Exists(std::string_view name);
     // The whole file, byte for byte; nullopt when missing, refused, not a file or unreadable.
     static std::optional<std::string> ReadText(std::string_view name);
+    // A whole file given by its full path (assets, scripts), byte for byte; nullopt when missing,
+    // not a regular file or unreadable. For data chosen by the program, not by game data.
+    static std::optional<std::string> ReadFileAt(const std::string& path);
     // Replaces the file with `text`, atomically (see above).
     static FileError WriteText(std::string_view name, std::string_view text);
     // Removes the file; false when there was none, the name was refused or removal failed.

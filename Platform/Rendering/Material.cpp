@@ -144,20 +144,13 @@ void Material::Register(std::shared_ptr<Material> material) {
 }
 
 std::shared_ptr<Material> Material::Find(std::string_view name) {
-    std::string key(name);
-    if (key.ends_with(".material.json")) key.resize(key.size() - 14);
+    std::string key = AssetFiles::KeyOf(name, ".material.json");
     auto& reg = Registry();
     if (auto it = reg.find(key); it != reg.end()) return it->second;
-    auto path = AssetFiles::PathOf("Materials", key, ".material.json");
-    if (!path) {
-        Log::Error("[Rendering] Refused material name '{0}'.", name);
-        return nullptr;
-    }
-    auto text = AssetFiles::ReadText(*path);
-    if (!text) {
-        Log::Error("[Rendering] No material '{0}' ({1}).", name, *path);
-        return nullptr;
-    }
+    auto file = AssetFiles::ReadAsset("Rendering", "material", "Materials", key, ".material.json");
+    if (!file) return nullptr;
+    const std::string* path = &file->path;
+    const std::string* text = &file->text;
     std::shared_ptr<Material> m;
     std::string why;
     if (!ParseMaterial(*text, key, m, why)) {

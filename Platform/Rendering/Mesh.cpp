@@ -40,20 +40,13 @@ void Mesh::Register(std::shared_ptr<Mesh> mesh) {
 }
 
 std::shared_ptr<Mesh> Mesh::Find(std::string_view name) {
-    std::string key(name);
-    if (key.ends_with(".mesh.json")) key.resize(key.size() - 10);
+    std::string key = AssetFiles::KeyOf(name, ".mesh.json");
     auto& reg = Registry();
     if (auto it = reg.find(key); it != reg.end()) return it->second;
-    auto path = AssetFiles::PathOf("Meshes", key, ".mesh.json");
-    if (!path) {
-        Log::Error("[Rendering] Refused mesh name '{0}'.", name);
-        return nullptr;
-    }
-    auto text = AssetFiles::ReadText(*path);
-    if (!text) {
-        Log::Error("[Rendering] No mesh '{0}' ({1}).", name, *path);
-        return nullptr;
-    }
+    auto file = AssetFiles::ReadAsset("Rendering", "mesh", "Meshes", key, ".mesh.json");
+    if (!file) return nullptr;
+    const std::string* path = &file->path;
+    const std::string* text = &file->text;
     simdjson::dom::parser parser;
     simdjson::padded_string padded(*text);
     simdjson::dom::element root;

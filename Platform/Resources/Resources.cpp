@@ -23,15 +23,6 @@ Registry& Reg() {
     return r;
 }
 
-bool ReadWhole(const std::string& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return false;
-    out = ss.str();
-    return true;
-}
 
 }  // namespace
 
@@ -89,7 +80,9 @@ SceneObject* Resources::Load(std::string_view path) {
         made = builder(*w);
     } else {
         std::string text;
-        if (!ReadWhole(FilePath(path), text)) return nullptr;
+        std::optional<std::string> read = Files::ReadFileAt(FilePath(path));
+        if (!read) return nullptr;
+        text = std::move(*read);
         if (!Reg().loader) {
             Log::Error("Resources: no template loader to read \"{0}\"", path);
             return nullptr;

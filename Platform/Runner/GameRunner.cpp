@@ -29,15 +29,6 @@ double WallSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
-}
-
 constexpr double kRealtimeFrame = 1.0 / 60.0;
 
 }  // namespace
@@ -155,13 +146,13 @@ int GameRunner::Run() {
 
     std::optional<std::string> script;
     if (!options_.scriptFile.empty()) {
-        script = ReadFile(options_.scriptFile);
+        script = Files::ReadFileAt(options_.scriptFile);
         if (!script) {
             err_ << "Cannot read the script " << options_.scriptFile << ".\n";
             return 2;
         }
     } else if (!options_.interactive && options_.frames < 0) {
-        script = ReadFile(Files::Join(Files::AssetsFolder(), "Demo/main-road.txt"));
+        script = Files::ReadFileAt(Files::Join(Files::AssetsFolder(), "Demo/main-road.txt"));
     }
 
     int code;
