@@ -51,65 +51,60 @@ protected:
     std::vector<PersistentCall> persistent_;
 };
 
+namespace detail {
+// Runtime listeners of an event list, in the order they were added; raises call a snapshot.
+template <class Function>
+class RuntimeListeners : public EventListBase {
+public:
+    int AddListener(Function fn) {
+        listeners_.push_back({next_, std::make_shared<Function>(std::move(fn))});
+        return next_++;
+    }
+    void RemoveListener(int token) {
+        std::erase_if(listeners_, [token](const auto& l) { return l.first == token; });
+    }
+    void RemoveAllListeners() { listeners_.clear(); }
+    size_t ListenerCount() const { return listeners_.size(); }
+
+protected:
+    std::vector<std::pair<int, std::shared_ptr<Function>>> listeners_;
+
+private:
+    int next_ = 1;
+};
+}  // namespace detail
+
 template <class T = void>
-class EventList : public EventListBase {
+class EventList : public detail::RuntimeListeners<std::function<void(const T&)>> {
 public:
     using EventListArgument = T;
     using Function = std::function<void(const T&)>;
     const TypeInfo* ArgumentType() const override { return TypeOf<T>(); }
 
-    int AddListener(Function fn) {
-        listeners_.push_back({next_, std::make_shared<Function>(std::move(fn))});
-        return next_++;
-    }
-    void RemoveListener(int token) {
-        std::erase_if(listeners_, [token](const auto& l) { return l.first == token; });
-    }
-    void RemoveAllListeners() { listeners_.clear(); }
-    size_t ListenerCount() const { return listeners_.size(); }
-
     void Invoke(const T& arg) const {
-        auto snapshot = listeners_;
+        auto snapshot = this->listeners_;
         if constexpr (HasValueTraits<T>) {
             Value v = ValueTraits<T>::To(arg);
-            InvokePersistent(&v);
+            this->InvokePersistent(&v);
         } else {
-            InvokePersistent(nullptr);
+            this->InvokePersistent(nullptr);
         }
         for (auto& l : snapshot) (*l.second)(arg);
     }
-
-private:
-    std::vector<std::pair<int, std::shared_ptr<Function>>> listeners_;
-    int next_ = 1;
 };
 
 template <>
-class EventList<void> : public EventListBase {
+class EventList<void> : public detail::RuntimeListeners<std::function<void()>> {
 public:
     using EventListArgument = void;
     using Function = std::function<void()>;
     const TypeInfo* ArgumentType() const override { return TypeOf<void>(); }
-
-    int AddListener(Function fn) {
-        listeners_.push_back({next_, std::make_shared<Function>(std::move(fn))});
-        return next_++;
-    }
-    void RemoveListener(int token) {
-        std::erase_if(listeners_, [token](const auto& l) { return l.first == token; });
-    }
-    void RemoveAllListeners() { listeners_.clear(); }
-    size_t ListenerCount() const { return listeners_.size(); }
 
     void Invoke() const {
         auto snapshot = listeners_;
         InvokePersistent(nullptr);
         for (auto& l : snapshot) (*l.second)();
     }
-
-private:
-    std::vector<std::pair<int, std::shared_ptr<Function>>> listeners_;
-    int next_ = 1;
 };
 
 }  // namespace platform
