@@ -15,10 +15,12 @@
 // Values cross the boundary through `ValueTraits<T>` (To/From `Value`).
 #pragma once
 
+#include <concepts>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
@@ -491,6 +493,14 @@ void Build(TypeInfo& info) {
         TypeBuilder<T> b(info);
         if constexpr (HasReflect<T>) T::Reflect(b);
         else ExternalReflect<T>::Reflect(b);
+        if constexpr (requires(std::string_view n) {
+                          { T::Find(n) } -> std::convertible_to<std::shared_ptr<T>>;
+                      }) {
+            if (info.flags & kTypeNamedAsset)
+                info.findNamedAsset = [](std::string_view n) {
+                    return std::static_pointer_cast<void>(std::shared_ptr<T>(T::Find(n)));
+                };
+        }
     } else {
         info.kind = TypeKind::Other;
         info.name = info.fullName = typeid(T).name();

@@ -104,6 +104,9 @@ struct TypeInfo {
     std::function<Object*()> createObject;  // components with a default constructor
     std::function<std::shared_ptr<void>()> createRecord;
     std::function<std::shared_ptr<void>(const void*)> cloneRecord;
+    // Named-asset types with a static `Find(name)`: the asset of that name (found, loaded or made
+    // as `Find` does), or null. Lets scene data be checked before any instance exists.
+    std::function<std::shared_ptr<void>(std::string_view name)> findNamedAsset;
 
     bool IsValueType() const { return flags & kTypeValueType; }
     bool IsPrimitive() const { return flags & kTypePrimitive; }

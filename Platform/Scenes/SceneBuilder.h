@@ -22,6 +22,10 @@
 //   Vector2/3/4         [x, y(, z(, w))] or {"x": .., ...}
 //   Quaternion          [x, y, z, w], [x, y, z] as Euler degrees, or {"x": .., "w": ..}
 //   record              an object of its fields (missing ones keep their defaults); null keeps the default
+//   named asset         (a type flagged `kTypeNamedAsset`: clips, mixers, materials, meshes, shaders,
+//                       textures) also the asset's name as a string, handed to the member's setter,
+//                       which resolves it through the type's `Find`; the check resolves it first, so
+//                       a name that finds nothing is a wrong value; "" clears the member
 //   list                an array; null keeps the default; null records in it are skipped
 //   Ref<T>              {"ref": "Path/To/Object"} with an optional "component": "TypeName", or
 //                       {"template": "Enemies/Wolf"} for the dormant template object; null clears it.

@@ -221,4 +221,16 @@ std::optional<SceneError> SceneDocument::ReadTemplate(std::string_view path, Sce
     return reader.ReadObject(wrapper, ref, &ref, label);
 }
 
+std::optional<SceneError> SceneDocument::ReadObject(std::shared_ptr<const SceneJson> json, std::string label,
+                                                    SceneTemplates& templates, SceneDocument& out) {
+    out.label = std::move(label);
+    out.isTemplate = true;
+    out.sources.push_back(json);
+    auto desc = std::make_unique<SceneObjectDesc>();
+    SceneObjectDesc& ref = *desc;
+    out.roots.push_back(std::move(desc));
+    Reader reader(out, templates);
+    return reader.ReadObject(*json, ref, &ref, out.label);
+}
+
 }  // namespace platform

@@ -2,7 +2,7 @@
 // and checked for shape before anything is built.
 //
 // Scene file:    { "objects": [ <object>, ... ] }
-// Template file: <object>
+// Template file: <object>   (resource files, `<assets>/Resources/<Path>.json`, too)
 // Object:        { "name": "Player", "tag": "Player", "layer": 0, "active": true,
 //                  "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z],
 //                  "components": [ { "type": "PlayerLevelSystem", "fields": { ... } } ],
@@ -80,6 +80,10 @@ public:
     // A template file's object as a document of its own (a dormant template).
     static std::optional<SceneError> ReadTemplate(std::string_view path, SceneTemplates& templates,
                                                   SceneDocument& out);
+    // An object description parsed elsewhere (a resource file), read like a template file's
+    // object: one root, references in its data relative to that root.
+    static std::optional<SceneError> ReadObject(std::shared_ptr<const SceneJson> json, std::string label,
+                                                SceneTemplates& templates, SceneDocument& out);
 };
 
 }  // namespace platform

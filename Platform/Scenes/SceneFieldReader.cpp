@@ -136,6 +136,7 @@ bool SceneFieldReader::ApplyMember(const TypeInfo* owner, const std::string& key
 
 SceneFieldReader::Read SceneFieldReader::ReadValue(const SceneJson& node, const TypeInfo* type, Value* out,
                                                    const std::string& where, std::string& err) {
+    if ((type->flags & kTypeNamedAsset) && node.IsString()) return ReadAssetName(node, type, out, where, err);
     switch (type->kind) {
         case TypeKind::Bool:
             if (node.kind != SceneJson::Kind::Bool)
@@ -239,7 +240,9 @@ SceneFieldReader::Read SceneFieldReader::ReadRecord(const SceneJson& node, const
         return Read::Ok;
     }
     if (!node.IsObject())
-        return FailRead(err, where, "expected an object of " + type->name + " fields, " + Got(node));
+        return FailRead(err, where,
+                        std::string(type->flags & kTypeNamedAsset ? "expected a name or " : "expected ") +
+                            "an object of " + type->name + " fields, " + Got(node));
     if (!type->createRecord) return FailRead(err, where, "a " + type->name + " cannot be created");
     std::shared_ptr<void> data = out ? type->createRecord() : nullptr;
     for (size_t i = 0; i < node.members.size(); ++i) {
@@ -248,6 +251,17 @@ SceneFieldReader::Read SceneFieldReader::ReadRecord(const SceneJson& node, const
             return Read::Fail;
     }
     if (out) *out = Value::Box(type, std::move(data));
+    return Read::Ok;
+}
+
+// The name goes to the member's setter as a string, which resolves it through the type's `Find`;
+// the check resolves it the same way first, so a name that finds nothing fails before any build.
+SceneFieldReader::Read SceneFieldReader::ReadAssetName(const SceneJson& node, const TypeInfo* type,
+                                                       Value* out, const std::string& where,
+                                                       std::string& err) {
+    if (!building() && !node.text.empty() && type->findNamedAsset && !type->findNamedAsset(node.text))
+        return FailRead(err, where, "no " + type->name + " named '" + node.text + "'");
+    if (out) *out = Value(node.text);
     return Read::Ok;
 }
 

@@ -41,6 +41,8 @@ private:
                      const std::string& where, std::string& err);
     Read ReadValue(const SceneJson& node, const TypeInfo* type, Value* out, const std::string& where,
                    std::string& err);
+    Read ReadAssetName(const SceneJson& node, const TypeInfo* type, Value* out, const std::string& where,
+                       std::string& err);
     Read ReadRecord(const SceneJson& node, const TypeInfo* type, Value* out, const std::string& where,
                     std::string& err);
     bool ReadRef(const SceneJson& node, const TypeInfo* target, Value* out, const std::string& where,

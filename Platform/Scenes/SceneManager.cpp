@@ -3,10 +3,23 @@
 #include <algorithm>
 
 #include "Platform/Core/Log.h"
+#include "Platform/Resources/Resources.h"
 #include "Platform/Scenes/SceneBuilder.h"
 
 namespace platform {
 namespace {
+
+// Resource files are read into the world's templates, with the checks and errors templates get.
+SceneObject* LoadResource(World& world, std::string_view text, std::string_view path) {
+    SceneError error;
+    SceneObject* made =
+        world.Service<SceneManager>().templates().FromText(text, Resources::FilePath(path), error);
+    if (!made) Log::Error("Resources: cannot load \"{0}\": {1}", path, error.ToString());
+    return made;
+}
+
+// Installed before any world exists, so the game and every test read resource files alike.
+[[maybe_unused]] const bool kResourceLoaderInstalled = (Resources::SetLoader(&LoadResource), true);
 
 SceneManager* Current() {
     World* w = World::Current();

@@ -25,6 +25,12 @@
 // `LoadFirstScene(name)` loads the first scene through the same checks and activation before frame
 // 1, so it is active before its objects wake and its scene-loaded notification reaches listeners
 // created in it.
+//
+// The scene layer reads resource files for `Resources::Load`: its loader is installed at start-up
+// and turns a file's object description into a dormant template of the current world through
+// this world's `SceneTemplates`, so resources get the template checks; bad data is logged
+// ("Resources: cannot load \"<path>\": " and the scene data error naming file, object and field)
+// and gives null.
 #pragma once
 
 #include <deque>

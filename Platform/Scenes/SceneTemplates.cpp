@@ -74,4 +74,24 @@ SceneObject* SceneTemplates::Instance(std::string_view path) {
     return roots.front();
 }
 
+SceneObject* SceneTemplates::FromText(std::string_view text, const std::string& label, SceneError& error) {
+    auto json = std::make_shared<SceneJson>();
+    std::string parseError;
+    if (!SceneJson::Parse(text, *json, parseError)) {
+        error = SceneError{label, "", "not valid JSON (" + parseError + ")"};
+        return nullptr;
+    }
+    SceneDocument doc;
+    std::optional<SceneError> err = SceneDocument::ReadObject(std::move(json), label, *this, doc);
+    if (!err) err = SceneBuilder::Check(doc, *this);
+    if (err) {
+        error = std::move(*err);
+        return nullptr;
+    }
+    SceneBuilder builder(doc, *this, world_);
+    SceneObject* root = builder.CreateObjects(nullptr).front();  // a template document has one root
+    builder.SetFields();
+    return root;
+}
+
 }  // namespace platform

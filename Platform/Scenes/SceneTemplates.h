@@ -4,6 +4,10 @@
 // documents of templates used as values and the dormant template objects built from them: every
 // `{"template": "Enemies/Wolf"}` value of a world refers to the same dormant object, created with
 // `World::CreateTemplate` the first time one is needed and never woken.
+//
+// Resource files (`Resources::Load`) hold an object description in the template file format;
+// `FromText` reads, checks and builds one into a dormant object exactly as a template is built,
+// but caches nothing here (the resources service keeps one template per path and world).
 #pragma once
 
 #include <map>
@@ -32,6 +36,9 @@ public:
     const SceneDocument* Checked(std::string_view path, SceneError& error);
     // The dormant template object of a checked template, built on first use; null when bad.
     SceneObject* Instance(std::string_view path);
+    // A dormant object from an object description's text; `label` names the file in errors. Null
+    // with `error` when the text is not JSON or its data is bad (nothing is built then).
+    SceneObject* FromText(std::string_view text, const std::string& label, SceneError& error);
 
 private:
     struct Entry {
