@@ -152,6 +152,7 @@ private:
     bool marked_ = false;
     bool tornDown_ = false;
     uint32_t callbacks_ = 0;
+    size_t typeSlot_ = 0;  // position in the world's list of components of its type
     std::vector<std::shared_ptr<RoutineState>> routines_;
 };
 

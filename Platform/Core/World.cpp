@@ -392,6 +392,7 @@ void World::IndexComponent(Component* c) {
     const TypeInfo* t = c->GetType();
     auto [it, inserted] = byType_.try_emplace(t);
     if (inserted) derivedCache_.clear();
+    c->typeSlot_ = it->second.size();
     it->second.push_back(c);
 }
 
@@ -399,11 +400,11 @@ void World::UnindexComponent(Component* c) {
     auto it = byType_.find(c->GetType());
     if (it == byType_.end()) return;
     auto& v = it->second;
-    auto pos = std::find(v.begin(), v.end(), c);
-    if (pos != v.end()) {
-        *pos = v.back();
-        v.pop_back();
-    }
+    size_t slot = c->typeSlot_;
+    if (slot >= v.size() || v[slot] != c) return;
+    v[slot] = v.back();
+    v[slot]->typeSlot_ = slot;
+    v.pop_back();
 }
 
 void World::RefreshActiveInHierarchy(SceneObject* obj, bool parentActive) {
@@ -653,15 +654,17 @@ void World::DestroyImmediate(Object* target) {
     }
 }
 
-void World::TeardownObjects(const std::vector<SceneObject*>& roots) {
+void World::TeardownObjects(const std::vector<SceneObject*>& given) {
+    std::vector<SceneObject*> roots;
+    for (SceneObject* r : given)
+        if (!r->tornDown_) roots.push_back(r);
     // Post-order (children first) over every root, roots in the given order.
     std::vector<SceneObject*> order;
     std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
         for (Transform* c : std::vector<Transform*>(o->transform_->children_)) collect(c->sceneObject());
         order.push_back(o);
     };
-    for (SceneObject* r : roots)
-        if (!r->tornDown_) collect(r);
+    for (SceneObject* r : roots) collect(r);
     for (SceneObject* o : order)
         for (Component* c : std::vector<Component*>(o->components_))
             if (c->enableRan_ && !c->tornDown_) {
@@ -688,11 +691,15 @@ void World::TeardownObjects(const std::vector<SceneObject*>& roots) {
         o->activeInHierarchy_ = false;
         o->ReleaseHandle();
     }
+    // Scene roots leave their lists in one pass per scene (a whole scene may be going).
+    std::vector<Scene*> scenes;
     for (SceneObject* r : roots) {
-        if (std::find(all.begin(), all.end(), r) == all.end()) continue;
-        DetachFromParent(r);
+        if (r->transform_->parent_) DetachFromParent(r);
+        else if (r->scene_ && std::find(scenes.begin(), scenes.end(), r->scene_) == scenes.end())
+            scenes.push_back(r->scene_);
         graveyard_.push_back(r);
     }
+    for (Scene* sc : scenes) std::erase_if(sc->roots_, [](const SceneObject* o) { return o->tornDown_; });
     orderDirty_ = true;
 }
 
@@ -1018,7 +1025,9 @@ void World::StopRoutine(const RoutineHandle& h) {
 
 void World::StopAllRoutines(Component* owner) {
     if (!owner) return;
-    auto list = owner->routines_;
+    // Taken out first so that ending each one does not search the owner's list.
+    std::vector<std::shared_ptr<RoutineState>> list;
+    list.swap(owner->routines_);
     for (auto& s : list) {
         if (!s->running) continue;
         if (s->executing) s->stopRequested = true;
