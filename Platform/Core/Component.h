@@ -141,6 +141,8 @@ private:
     friend class SceneObject;
     friend class Behaviour;
     friend struct detail::CallbackProbe<Component>;
+    friend class RoutineScheduler;
+    friend class DelayedCalls;
 
     SceneObject* owner_ = nullptr;
     uint64_t sequence_ = 0;  // creation order, the tie-break within an object

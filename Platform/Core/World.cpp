@@ -20,7 +20,7 @@ double WallSeconds() {
 
 World* World::Current() { return g_current; }
 
-World::World(WorldOptions options) : options_(options) {
+World::World(WorldOptions options) : options_(options), routines_(*this, time_), delayedCalls_(time_) {
     previous_ = g_current;
     g_current = this;
     persistent_ = std::make_unique<Scene>();
@@ -56,9 +56,7 @@ World::~World() {
         for (SceneObject* r : rest) MarkSubtree(r);
         TeardownObjects(rest);
     }
-    waits_.clear();
-    endOfFrame_.clear();
-    immediate_.clear();
+    routines_.Clear();
     FlushGraveyard();
     for (SceneObject* o : objects_) delete o;  // anything left unlinked
     objects_.clear();
@@ -81,11 +79,11 @@ void World::Frame(double unscaledStep) {
         for (WorldService* s : std::vector<WorldService*>(serviceOrder_)) s->OnPhysics();
     for (WorldService* s : std::vector<WorldService*>(serviceOrder_)) s->OnBeforeUpdate();
     RunUpdates(false);
-    RunInvokes();
-    RunWaits();
+    delayedCalls_.Run();
+    routines_.RunWaits();
     RunUpdates(true);
     for (WorldService* s : std::vector<WorldService*>(serviceOrder_)) s->OnRender();
-    RunEndOfFrame();
+    routines_.RunEndOfFrame();
     RunDestructions();
     FlushGraveyard();
     inFrame_ = false;
@@ -136,88 +134,6 @@ void World::RunUpdates(bool late) {
         if (!c->started_ || !c->enableRan_ || c->marked_ || c->tornDown_) continue;
         if (late) c->LateUpdate();
         else c->Update();
-    }
-}
-
-void World::RunInvokes() {
-    const size_t n = invokes_.size();
-    for (size_t i = 0; i < n; ++i) {
-        InvokeEntry& e = invokes_[i];
-        if (e.cancelled) continue;
-        auto* c = static_cast<Component*>(Object::Resolve(e.component));
-        if (!c) {
-            e.cancelled = true;
-            continue;
-        }
-        if (c->marked_) continue;
-        if (time_.frameCount <= e.beginFrame || time_.time - e.beginTime < e.delay) continue;
-        std::string method = e.method;
-        if (e.repeating) {
-            e.beginTime += e.delay;
-            e.delay = e.rate;
-            e.beginFrame = time_.frameCount;
-        } else {
-            e.cancelled = true;
-        }
-        const MethodInfo* m = c->GetType()->FindMethod(method, size_t{0});
-        if (!m) {
-            Log::Error("Invoke: {0} has no method {1}.", c->GetType()->name, method);
-            continue;
-        }
-        m->invoke(c, {}, nullptr);  // may add entries: `e` is not used after this
-    }
-    std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
-}
-
-void World::RunWaits() {
-    const size_t n = waits_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (waits_[i].done) continue;
-        // The entry keeps its routine alive until the list is compacted after the pass.
-        RoutineState* state = waits_[i].state.get();
-        if (!state->running) {
-            waits_[i].done = true;
-            continue;
-        }
-        auto* owner = static_cast<Component*>(Object::Resolve(state->owner));
-        if (!owner) {
-            waits_[i].done = true;
-            EndRoutine(state);
-            continue;
-        }
-        if (owner->marked_) continue;
-        const WaitEntry& e = waits_[i];
-        bool ready = false;
-        bool nextFrame = time_.frameCount > e.beginFrame;
-        switch (e.request.kind) {
-            case WaitKind::Frames: ready = time_.frameCount - e.beginFrame >= e.request.frames; break;
-            case WaitKind::GameTime: ready = nextFrame && time_.time - e.beginTime >= e.request.seconds; break;
-            case WaitKind::RealTime: ready = nextFrame && time_.realtime - e.beginReal >= e.request.seconds; break;
-            case WaitKind::Until: ready = nextFrame && e.request.predicate && e.request.predicate(); break;
-            case WaitKind::Operation: ready = nextFrame && (!e.request.operation || e.request.operation->isDone); break;
-            case WaitKind::Handle: ready = !e.request.awaited || !e.request.awaited->running; break;
-            case WaitKind::EndOfFrame: ready = false; break;
-        }
-        if (!ready) continue;
-        waits_[i].done = true;
-        std::coroutine_handle<> h = waits_[i].handle;
-        Resume(state, h);
-    }
-    std::erase_if(waits_, [](const WaitEntry& e) { return e.done; });
-}
-
-void World::RunEndOfFrame() {
-    if (endOfFrame_.empty()) return;
-    std::vector<WaitEntry> due;
-    due.swap(endOfFrame_);
-    for (WaitEntry& e : due) {
-        if (!e.state->running) continue;
-        auto* owner = static_cast<Component*>(Object::Resolve(e.state->owner));
-        if (!owner || owner->marked_) {
-            if (owner) endOfFrame_.push_back(e);  // owner dies this frame: its teardown ends it
-            continue;
-        }
-        Resume(e.state.get(), e.handle);
     }
 }
 
@@ -928,156 +844,19 @@ SceneObject* World::FindByPath(std::string_view path) {
     return tryRoots(persistent_->roots_);
 }
 
-// ---------------------------------------------------------------- routines
+// ---------------------------------------------------------------- routines and delayed calls
 
 RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
-    auto state = std::make_shared<RoutineState>();
-    state->id = nextRoutineId_++;
-    state->world = this;
-    if (!routine.valid()) {
-        state->running = false;
-        return RoutineHandle(state);
-    }
-    if (!owner || owner->marked_ || owner->tornDown_ || !owner->owner_->activeInHierarchy_) {
-        Log::Warning("StartRoutine: {0} is inactive or being destroyed; the routine does not run.",
-                     owner ? owner->name() : std::string("null"));
-        state->running = false;
-        return RoutineHandle(state);
-    }
-    state->owner = owner->handle();
-    state->top = std::move(routine);
-    state->top.handle().promise().state = state.get();
-    owner->routines_.push_back(state);
-    Resume(state.get(), state->top.handle());
-    return RoutineHandle(state);
+    return routines_.Start(owner, std::move(routine));
 }
-
-void World::Resume(RoutineState* keep, std::coroutine_handle<> h) {
-    // Callers hold a reference to the routine for the whole call.
-    bool wasExecuting = keep->executing;
-    keep->executing = true;
-    h.resume();
-    keep->executing = wasExecuting;
-    if (!keep->executing) {
-        if (keep->stopRequested || keep->top.done()) EndRoutine(keep);
-        if (!keep->running) keep->top.Destroy();
-    }
-    DrainImmediate();
-}
-
-void World::SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitRequest request) {
-    if (!state) {
-        Log::Error("A routine awaited outside StartRoutine; it will not resume.");
-        return;
-    }
-    if (state->stopRequested || !state->running) return;  // ends now; destroyed once it returns
-    WaitEntry e;
-    std::shared_ptr<RoutineState> shared = state->shared_from_this();
-    e.state = std::move(shared);
-    e.handle = h;
-    e.request = std::move(request);
-    if (e.request.kind == WaitKind::Handle && e.request.awaited) ++e.request.awaited->handleWaiters;
-    e.beginFrame = time_.frameCount;
-    e.beginTime = time_.time;
-    e.beginReal = time_.realtime;
-    if (e.request.kind == WaitKind::EndOfFrame) {
-        // Awaited during this frame's end-of-frame pass: the next frame's.
-        endOfFrame_.push_back(std::move(e));
-    } else {
-        waits_.push_back(std::move(e));
-    }
-}
-
-void World::EndRoutine(RoutineState* state) {
-    if (!state->running) return;
-    state->running = false;
-    std::shared_ptr<RoutineState> keep;
-    if (auto* owner = static_cast<Component*>(Object::Resolve(state->owner))) {
-        auto& list = owner->routines_;
-        for (auto it = list.begin(); it != list.end(); ++it)
-            if (it->get() == state) {
-                keep = *it;
-                list.erase(it);
-                break;
-            }
-    }
-    // Routines awaiting this one's handle resume at once.
-    if (state->handleWaiters > 0)
-        for (WaitEntry& e : waits_)
-            if (!e.done && e.request.kind == WaitKind::Handle && e.request.awaited.get() == state) {
-                e.done = true;
-                --state->handleWaiters;
-                immediate_.emplace_back(e.state, e.handle);
-            }
-    if (!state->executing) state->top.Destroy();
-}
-
-void World::StopRoutine(const RoutineHandle& h) {
-    RoutineState* s = h.state().get();
-    if (!s || !s->running) return;
-    if (s->executing) {
-        s->stopRequested = true;  // ends at its next suspension
-        return;
-    }
-    EndRoutine(s);
-    DrainImmediate();
-}
-
-void World::StopAllRoutines(Component* owner) {
-    if (!owner) return;
-    // Taken out first so that ending each one does not search the owner's list.
-    std::vector<std::shared_ptr<RoutineState>> list;
-    list.swap(owner->routines_);
-    for (auto& s : list) {
-        if (!s->running) continue;
-        if (s->executing) s->stopRequested = true;
-        else EndRoutine(s.get());
-    }
-    DrainImmediate();
-}
-
-void World::DrainImmediate() {
-    if (draining_) return;
-    draining_ = true;
-    while (!immediate_.empty()) {
-        auto [state, h] = immediate_.front();
-        immediate_.erase(immediate_.begin());
-        if (!state->running) continue;
-        auto* owner = static_cast<Component*>(Object::Resolve(state->owner));
-        if (!owner || owner->marked_) continue;
-        Resume(state.get(), h);
-    }
-    draining_ = false;
-}
-
-// ---------------------------------------------------------------- delayed calls
-
+void World::StopRoutine(const RoutineHandle& h) { routines_.Stop(h); }
+void World::StopAllRoutines(Component* owner) { routines_.StopAll(owner); }
 void World::AddInvoke(Component* c, std::string_view method, double delay, double rate, bool repeating) {
-    if (!c || c->tornDown_) return;
-    if (!c->GetType()->FindMethod(method, size_t{0})) {
-        Log::Error("Invoke: {0} has no method {1}.", c->GetType()->name, std::string(method));
-        return;
-    }
-    InvokeEntry e;
-    e.component = c->handle();
-    e.method = std::string(method);
-    e.beginTime = time_.time;
-    e.delay = delay;
-    e.rate = rate;
-    e.repeating = repeating;
-    e.beginFrame = time_.frameCount;
-    invokes_.push_back(std::move(e));
+    delayedCalls_.Add(c, method, delay, rate, repeating);
 }
-
-void World::CancelInvoke(Component* c, std::string_view method, bool all) {
-    for (InvokeEntry& e : invokes_)
-        if (e.component == c->handle() && (all || e.method == method)) e.cancelled = true;
-}
-
+void World::CancelInvoke(Component* c, std::string_view method, bool all) { delayedCalls_.Cancel(c, method, all); }
 bool World::IsInvoking(const Component* c, std::string_view method, bool any) const {
-    for (const InvokeEntry& e : invokes_)
-        if (!e.cancelled && e.component == c->handle() && (any || e.method == method)) return true;
-    return false;
+    return delayedCalls_.IsInvoking(c, method, any);
 }
 
 void World::DeliverTrigger(SceneObject* target, TriggerPhase phase, Collider* other) {

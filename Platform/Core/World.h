@@ -34,7 +34,9 @@
 #include <vector>
 
 #include "Platform/Core/SceneObject.h"
+#include "Platform/Time/DelayedCalls.h"
 #include "Platform/Time/Routine.h"
+#include "Platform/Time/RoutineScheduler.h"
 #include "Platform/Time/Time.h"
 
 namespace platform {
@@ -164,8 +166,7 @@ public:
     RoutineHandle StartRoutine(Component* owner, Routine routine);
     void StopRoutine(const RoutineHandle& h);
     void StopAllRoutines(Component* owner);
-    void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitRequest request);
-    void EndRoutine(RoutineState* state);
+    RoutineScheduler& routines() { return routines_; }
     void AddInvoke(Component* c, std::string_view method, double delay, double rate, bool repeating);
     void CancelInvoke(Component* c, std::string_view method, bool all);
     bool IsInvoking(const Component* c, std::string_view method, bool any) const;
@@ -175,25 +176,6 @@ public:
     uint32_t OrderOf(const SceneObject* obj);
 
 private:
-    struct WaitEntry {
-        std::shared_ptr<RoutineState> state;
-        std::coroutine_handle<> handle;
-        WaitRequest request;
-        int64_t beginFrame = 0;
-        double beginTime = 0;
-        double beginReal = 0;
-        bool done = false;
-    };
-    struct InvokeEntry {
-        ObjectHandle component;
-        std::string method;
-        double beginTime = 0;
-        double delay = 0;
-        double rate = 0;
-        int64_t beginFrame = 0;
-        bool repeating = false;
-        bool cancelled = false;
-    };
     struct TimedDestroy {
         ObjectHandle target;
         double beginTime;
@@ -203,13 +185,8 @@ private:
     void AdvanceTime(double unscaledStep);
     void RunStarts();
     void RunUpdates(bool late);
-    void RunInvokes();
-    void RunWaits();
-    void RunEndOfFrame();
     void RunDestructions();
     void FlushGraveyard();
-    void Resume(RoutineState* state, std::coroutine_handle<> h);
-    void DrainImmediate();
 
     SceneObject* NewObject(std::string name, Transform* parent, Scene* scene, bool isTemplate);
     void AttachRoot(SceneObject* obj, Scene* scene, int index = -1);
@@ -267,12 +244,8 @@ private:
     std::vector<Component*> lateUpdateList_;
     std::vector<Component*> startQueue_;
 
-    std::vector<WaitEntry> waits_;
-    std::vector<WaitEntry> endOfFrame_;
-    std::vector<std::pair<std::shared_ptr<RoutineState>, std::coroutine_handle<>>> immediate_;
-    bool draining_ = false;
-    uint64_t nextRoutineId_ = 1;
-    std::vector<InvokeEntry> invokes_;
+    RoutineScheduler routines_;
+    DelayedCalls delayedCalls_;
     std::vector<ObjectHandle> pendingDestroy_;
     std::vector<TimedDestroy> timedDestroys_;
 

@@ -32,7 +32,7 @@ void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitRequest 
         Log::Error("A routine awaited outside StartRoutine; it will not resume.");
         return;
     }
-    state->world->SuspendRoutine(state, h, std::move(request));
+    state->world->routines().Suspend(state, h, std::move(request));
 }
 }  // namespace detail
 
