@@ -112,15 +112,20 @@ void BM_BareCoroutineResume(benchmark::State& state) {
 }
 BENCHMARK(BM_BareCoroutineResume)->Arg(1000)->Arg(10000);
 
-void BM_FindObjectsByType(benchmark::State& state) {
-    Log::SetConsole(false);
-    World world;
-    for (int i = 0; i < state.range(0); ++i) {
+// n objects with an Idle component each, one in a hundred also with a Ticker.
+void FillQueryScene(World& world, int n) {
+    for (int i = 0; i < n; ++i) {
         SceneObject* o = world.CreateObject("O");
         o->AddComponent<Idle>();
         if (i % 100 == 0) o->AddComponent<Ticker>();
     }
     world.Frame();
+}
+
+void BM_FindObjectsByType(benchmark::State& state) {
+    Log::SetConsole(false);
+    World world;
+    FillQueryScene(world, static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(world.FindObjectsByType<Ticker>().size());
 }
 BENCHMARK(BM_FindObjectsByType)->Arg(10000);
@@ -128,12 +133,7 @@ BENCHMARK(BM_FindObjectsByType)->Arg(10000);
 void BM_FindByWalkingEveryObject(benchmark::State& state) {
     Log::SetConsole(false);
     World world;
-    for (int i = 0; i < state.range(0); ++i) {
-        SceneObject* o = world.CreateObject("O");
-        o->AddComponent<Idle>();
-        if (i % 100 == 0) o->AddComponent<Ticker>();
-    }
-    world.Frame();
+    FillQueryScene(world, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         std::vector<Ticker*> found;
         for (SceneObject* o : world.AllObjects(false))

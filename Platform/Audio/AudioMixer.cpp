@@ -99,12 +99,12 @@ std::shared_ptr<AudioMixer> AudioMixer::Find(std::string_view name) {
     if (auto it = reg.find(key); it != reg.end()) return it->second;
     auto file = AssetFiles::ReadAsset("Audio", "mixer", "Audio", key, ".mixer.json");
     if (!file) return nullptr;
-    const std::string* path = &file->path;
-    const std::string* text = &file->text;
+    const std::string& path = file->path;
+    const std::string& text = file->text;
     std::vector<std::pair<std::string, float>> params;
     std::string why;
-    if (!ParseMixer(*text, params, why)) {
-        Log::Error("[Audio] Mixer file {0} is damaged: {1}.", *path, why);
+    if (!ParseMixer(text, params, why)) {
+        Log::Error("[Audio] Mixer file {0} is damaged: {1}.", path, why);
         return nullptr;
     }
     return Create(std::move(key), std::move(params));

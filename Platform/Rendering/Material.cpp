@@ -149,12 +149,12 @@ std::shared_ptr<Material> Material::Find(std::string_view name) {
     if (auto it = reg.find(key); it != reg.end()) return it->second;
     auto file = AssetFiles::ReadAsset("Rendering", "material", "Materials", key, ".material.json");
     if (!file) return nullptr;
-    const std::string* path = &file->path;
-    const std::string* text = &file->text;
+    const std::string& path = file->path;
+    const std::string& text = file->text;
     std::shared_ptr<Material> m;
     std::string why;
-    if (!ParseMaterial(*text, key, m, why)) {
-        Log::Error("[Rendering] Material file {0} is damaged: {1}.", *path, why);
+    if (!ParseMaterial(text, key, m, why)) {
+        Log::Error("[Rendering] Material file {0} is damaged: {1}.", path, why);
         return nullptr;
     }
     Register(m);

@@ -45,10 +45,10 @@ std::shared_ptr<Mesh> Mesh::Find(std::string_view name) {
     if (auto it = reg.find(key); it != reg.end()) return it->second;
     auto file = AssetFiles::ReadAsset("Rendering", "mesh", "Meshes", key, ".mesh.json");
     if (!file) return nullptr;
-    const std::string* path = &file->path;
-    const std::string* text = &file->text;
+    const std::string& path = file->path;
+    const std::string& text = file->text;
     simdjson::dom::parser parser;
-    simdjson::padded_string padded(*text);
+    simdjson::padded_string padded(text);
     simdjson::dom::element root;
     std::vector<std::string> shapes;
     bool ok = !parser.parse(padded).get(root);
@@ -64,7 +64,7 @@ std::shared_ptr<Mesh> Mesh::Find(std::string_view name) {
         }
     }
     if (!ok) {
-        Log::Error("[Rendering] Mesh file {0} is damaged: expected {{\"blendShapes\": [names]}}.", *path);
+        Log::Error("[Rendering] Mesh file {0} is damaged: expected {{\"blendShapes\": [names]}}.", path);
         return nullptr;
     }
     return Create(std::move(key), std::move(shapes));
