@@ -37,10 +37,6 @@ void DialogueSystem::LoadGameDatabase() {
 }
 
 void DialogueSystem::AddDatabase(DialogueDatabase database) {
-    // The default database is the first one; a stand-in empty one makes room for a real one.
-    if (databases_.size() == 1 && databases_[0].name.empty() && databases_[0].variables.empty() &&
-        databases_[0].quests.empty() && databases_[0].conversations.empty())
-        databases_.clear();
     databases_.push_back(std::move(database));
     ApplyInitialValues(databases_.back(), true);
 }

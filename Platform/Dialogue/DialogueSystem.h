@@ -69,7 +69,8 @@ public:
     bool ApplySaveData(std::string_view data, DatabaseResetOptions options = DatabaseResetOptions::KeepAllLoaded);
 
     // ---- databases
-    // Adds a database; its initial values are set for names that hold nothing yet.
+    // Adds a database after the default one (the game's, possibly empty); its initial values are
+    // set for names that hold nothing yet.
     void AddDatabase(DialogueDatabase database);
     const std::vector<DialogueDatabase>& databases() const { return databases_; }
     // Every variable and quest back to the initial values (only the first database's with
