@@ -15,7 +15,10 @@ using namespace platform::dialogue;
 
 namespace {
 
-using DialogueSaveDataTest = testing_support::TestWorld;
+class DialogueSaveDataTest : public testing_support::TestWorld {
+protected:
+    DialogueSaveDataTest() { DialogueSystem::Instance()->ReplaceDatabases({}); }
+};
 
 void FillState(DialogueSystem& ds) {
     ds.SetVariable("WorldReady", LuaValue(true));
