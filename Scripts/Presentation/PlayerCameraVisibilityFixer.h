@@ -8,8 +8,9 @@
 // without one a pass does nothing.
 //
 // The lists are gathered when the component wakes and gathered again whenever a pass finds them
-// empty or finds no renderer that some camera currently sees. Renderers that a
-// `RecordingModeToggle` switched off to hide the player are left off: recording mode wins.
+// empty or finds no renderer that some camera currently sees. Recording mode wins: while a
+// `RecordingModeToggle` hides the player, no renderer under its player root is switched on (layers
+// and animators are still repaired).
 #pragma once
 
 #include <string>

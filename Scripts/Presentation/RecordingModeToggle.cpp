@@ -1,7 +1,5 @@
 #include "Scripts/Presentation/RecordingModeToggle.h"
 
-#include <algorithm>
-
 #include "Platform/Core/Log.h"
 #include "Platform/Input/Input.h"
 #include "Platform/Rendering/LayerMask.h"
@@ -100,8 +98,8 @@ void RecordingModeToggle::CachePlayerRenderers() {
 }
 
 bool RecordingModeToggle::IsHidingRenderer(const Renderer* r) const {
-    return std::any_of(hiddenRenderers.begin(), hiddenRenderers.end(),
-                       [r](const Ref<Renderer>& h) { return h.get() == r; });
+    const Transform* root = playerRoot.get();
+    return !playerVisible && root && r && r->transform()->IsChildOf(root);
 }
 
 void RecordingModeToggle::Reflect(TypeBuilder<RecordingModeToggle>& b) {

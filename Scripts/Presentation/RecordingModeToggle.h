@@ -12,8 +12,9 @@
 // The player is hidden by disabling the renderers under `playerRoot` (inactive objects included,
 // the list rebuilt at every switch). Hiding remembers which renderers it switched off, and showing
 // switches exactly those back on, so renderers that designers left disabled stay disabled; at wake
-// the player is shown in that sense, which changes nothing. While the player is hidden this way,
-// `PlayerCameraVisibilityFixer` leaves those renderers off (`IsHidingRenderer`).
+// the player is shown in that sense, which changes nothing. While the player is hidden,
+// `PlayerCameraVisibilityFixer` switches on no renderer under `playerRoot` (`IsHidingRenderer`), so
+// the footage stays clean; once it is shown the fixer goes back to its own rule.
 //
 // Nothing is restored when the component is disabled or destroyed.
 #pragma once
@@ -44,7 +45,7 @@ public:
 
     bool IsUIVisible() const { return uiVisible; }
     bool IsPlayerVisible() const { return playerVisible; }
-    // Whether `r` is one of the renderers this toggle switched off to hide the player.
+    // Whether the player is hidden and `r` is under `playerRoot`.
     bool IsHidingRenderer(const platform::Renderer* r) const;
 
 protected:
