@@ -37,8 +37,7 @@ Routine RandomNPCAnimationPlayer::PlayLoop() {
     while (enabled()) {
         co_await WaitSeconds(Random::Range(playInterval.x, playInterval.y));
         if (!IsValid()) co_return;
-        int index = GetRandomIndex();
-        animator->CrossFade(animationStates[static_cast<size_t>(index)], crossFade, layer);
+        PlayRandomNow();
         if (waitForAnimationToFinish) {
             co_await NextFrame();
             if (!animator) co_return;
