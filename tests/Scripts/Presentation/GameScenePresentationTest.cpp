@@ -1,16 +1,18 @@
 // The story world's presentation pieces as the scene file sets them up: idle NPCs turned to the
 // player, the launched stone, one market prop, pooled sparks on the blacksmith's hand, the
 // visibility fixer and recording mode on the player and interface, the start relays and scenery
-// loaded from resources.
+// loaded from resources, and the villager's removable full-body IK component.
 #include <gtest/gtest.h>
 
 #include "Platform/Input/KeyCode.h"
+#include "Platform/Limbsolve/Sinewlock.h"
 #include "Platform/Rendering/Camera.h"
 #include "Scripts/Presentation/MoveForward.h"
 #include "Scripts/Presentation/MultiEffectSpawner.h"
 #include "Scripts/Presentation/PlayerCameraVisibilityFixer.h"
 #include "Scripts/Presentation/RandomNPCAnimationPlayer.h"
 #include "Scripts/Presentation/RecordingModeToggle.h"
+#include "Scripts/Presentation/RuntimeDestroyLimbsolve.h"
 #include "Support/SceneHelpers.h"
 #include "Support/TestWorld.h"
 
@@ -57,6 +59,11 @@ TEST_F(GameScenePresentationTest, ThePiecesAreWiredAndRun) {
     Frames(2);
     EXPECT_TRUE(recording->IsUIVisible());
     EXPECT_TRUE(world().FindByPath("HUD")->activeSelf());
+
+    world().FindFirstObjectByType<RuntimeDestroyLimbsolve>()->RemoveNow();
+    Frames(1);
+    EXPECT_EQ(world().FindFirstObjectByType<limbsolve::Sinewlock>(true), nullptr);
+    EXPECT_NE(world().FindByPath("Villagers/Villager"), nullptr);
 }
 
 }  // namespace
