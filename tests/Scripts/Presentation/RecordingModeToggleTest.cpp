@@ -29,7 +29,7 @@ protected:
         o->SetActive(true);
         return toggle;
     }
-    void Keys(std::initializer_list<KeyCode> keys) {
+    void Keys(const std::vector<KeyCode>& keys) {
         for (KeyCode k : keys) PressKey(k);
         Frames(2);
     }
@@ -49,7 +49,7 @@ TEST_F(RecordingTest, KeysInBothOrders) {
     MakeToggle();
     EXPECT_EQ(State(), "UP");
     struct Step {
-        std::initializer_list<KeyCode> keys;
+        std::vector<KeyCode> keys;
         const char* want;
     };
     using K = KeyCode;
