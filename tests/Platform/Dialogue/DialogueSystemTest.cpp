@@ -18,7 +18,21 @@ using testing_support::LoadFirstScene;
 
 namespace {
 
-using DialogueSystemTest = testing_support::TestWorld;
+// Each test starts from its own databases, not the game's.
+class DialogueSystemTest : public testing_support::TestWorld {
+protected:
+    DialogueSystemTest() { DialogueSystem::Instance()->ReplaceDatabases({}); }
+};
+
+using GameDatabaseTest = testing_support::TestWorld;
+
+TEST_F(GameDatabaseTest, TheGamesDatabaseLoadsWithTheVariablesTheGameWrites) {
+    DialogueSystem& ds = *DialogueSystem::Instance();
+    EXPECT_FALSE(log().Contains(LogLevel::Error, "[Dialogue]"));
+    EXPECT_EQ(ds.GetVariable("WorldReady"), LuaValue(true));
+    EXPECT_EQ(ds.GetVariable("SwordEquipped"), LuaValue(false));
+    EXPECT_EQ(ds.GetVariable("WeaponHolstered"), LuaValue(false));
+}
 
 TEST_F(DialogueSystemTest, ATriggerFiresOnlyWhileEveryConditionHolds) {
     auto* trigger = Spawn<DialogueTrigger>("Npc")->GetComponent<DialogueTrigger>();
@@ -56,6 +70,9 @@ TEST_F(DialogueSystemTest, FindAllTriggersSeesInactiveObjectsToo) {
 }
 
 TEST_F(DialogueSystemTest, TheSelectorUsesTheNearestUsableAndItsTriggerStartsAConversation) {
+    DialogueDatabase db;
+    db.conversations = {{"Blacksmith"}, {"Guard"}};
+    DialogueSystem::Instance()->AddDatabase(db);
     SceneObject* player = Spawn<Selector, DialogueSystemEvents>("Player");
     SceneObject* near = Spawn<Usable, DialogueTrigger, DialogueSystemEvents>("Blacksmith");
     SceneObject* far = Spawn<Usable, DialogueTrigger>("Guard");
@@ -80,8 +97,15 @@ TEST_F(DialogueSystemTest, TheSelectorUsesTheNearestUsableAndItsTriggerStartsACo
     EXPECT_EQ(ds->currentConversation(), "Blacksmith");
     EXPECT_FALSE(ds->StartConversation("Guard"));  // one at a time
     DialogueManager::StopConversation();
-    EXPECT_EQ(seen, (std::vector<std::string>{"start Blacksmith", "player meets Blacksmith", "blacksmith leaves Player",
-                                              "end Blacksmith"}));
+    EXPECT_FALSE(ds->StartConversation("Nobody"));  // not in the database: a warning
+    EXPECT_TRUE(log().Contains(LogLevel::Warning, "[Dialogue] Conversation 'Nobody' not found in the dialogue database."));
+    EXPECT_TRUE(ds->StartConversation("Blacksmith", player->transform(), near->transform()));
+    DialogueManager::StopConversation();
+    const std::vector<std::string> once = {"start Blacksmith", "player meets Blacksmith", "blacksmith leaves Player",
+                                           "end Blacksmith"};
+    std::vector<std::string> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(seen, twice);
 
     near->transform()->SetPosition({20, 0, 0});  // beyond its use distance
     EXPECT_EQ(selector->CurrentSelection(), far->GetComponent<Usable>());
