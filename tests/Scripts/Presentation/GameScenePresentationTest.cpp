@@ -1,7 +1,7 @@
 // The story world's presentation pieces as the scene file sets them up: idle NPCs turned to the
 // player, the launched stone, one market prop, pooled sparks on the blacksmith's hand, the
 // visibility fixer and recording mode on the player and interface, the start relays and scenery
-// loaded from resources, and the villager's removable full-body IK component.
+// loaded from resources, removing the player's full-body IK component and the quest-tracker toggle.
 #include <gtest/gtest.h>
 
 #include "Platform/Input/KeyCode.h"
@@ -10,6 +10,7 @@
 #include "Scripts/Presentation/MoveForward.h"
 #include "Scripts/Presentation/MultiEffectSpawner.h"
 #include "Scripts/Presentation/PlayerCameraVisibilityFixer.h"
+#include "Scripts/Presentation/QuestTrackerToggle.h"
 #include "Scripts/Presentation/RandomNPCAnimationPlayer.h"
 #include "Scripts/Presentation/RecordingModeToggle.h"
 #include "Scripts/Presentation/RuntimeDestroyLimbsolve.h"
@@ -63,7 +64,13 @@ TEST_F(GameScenePresentationTest, ThePiecesAreWiredAndRun) {
     world().FindFirstObjectByType<RuntimeDestroyLimbsolve>()->RemoveNow();
     Frames(1);
     EXPECT_EQ(world().FindFirstObjectByType<limbsolve::Sinewlock>(true), nullptr);
-    EXPECT_NE(world().FindByPath("Villagers/Villager"), nullptr);
+    EXPECT_NE(world().FindWithTag("Player"), nullptr);
+
+    auto* tracker = world().FindFirstObjectByType<QuestTrackerToggle>();
+    tracker->DisableQuestTracker();
+    EXPECT_FALSE(world().FindByPath("QuestTracker")->activeSelf());
+    tracker->EnableQuestTracker();
+    EXPECT_TRUE(world().FindByPath("QuestTracker")->activeSelf());
 }
 
 }  // namespace
