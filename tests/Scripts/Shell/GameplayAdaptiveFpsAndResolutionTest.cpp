@@ -28,6 +28,16 @@ Quality Now() {
             QualitySettings::maximumLODLevel(), QualitySettings::lodBias(), QualitySettings::antiAliasing(),
             QualitySettings::vSyncCount()};
 }
+// The engine's quality values are `q` again, with this vertical-sync count.
+void ExpectQuality(const Quality& q, int vsync) {
+    Quality now = Now();
+    EXPECT_EQ(now.shadow, q.shadow);
+    EXPECT_EQ(now.mip, q.mip);
+    EXPECT_EQ(now.maxLod, q.maxLod);
+    EXPECT_EQ(now.bias, q.bias);
+    EXPECT_EQ(now.aa, q.aa);
+    EXPECT_EQ(now.vsync, vsync);
+}
 
 class AdaptiveFpsTest : public testing_support::TestWorld {
 protected:
@@ -115,13 +125,7 @@ TEST_F(AdaptiveFpsTest, HoldsWhileTheRateIsFineAndStepsBackUpWhenAllowed) {
     RunAt(100, 6.0);
     EXPECT_NEAR(c->currentScale(), 1.0f, 1e-4f);
     ExpectScreen(1920, 1080);
-    Quality q = Now();
-    EXPECT_EQ(q.shadow, before.shadow);
-    EXPECT_EQ(q.mip, before.mip);
-    EXPECT_EQ(q.maxLod, before.maxLod);
-    EXPECT_EQ(q.bias, before.bias);
-    EXPECT_EQ(q.aa, before.aa);
-    EXPECT_EQ(q.vsync, 0) << "vertical sync stays off while the controller runs";
+    ExpectQuality(before, 0);  // vertical sync stays off while the controller runs
 }
 
 TEST_F(AdaptiveFpsTest, DisablingRevertsResolutionQualityAndTheVerticalSyncFoundAtEnable) {
@@ -132,13 +136,7 @@ TEST_F(AdaptiveFpsTest, DisablingRevertsResolutionQualityAndTheVerticalSyncFound
     ExpectScreen(1536, 864);
     c->SetEnabled(false);
     ExpectScreen(1920, 1080);
-    Quality q = Now();
-    EXPECT_EQ(q.shadow, before.shadow);
-    EXPECT_EQ(q.mip, before.mip);
-    EXPECT_EQ(q.maxLod, before.maxLod);
-    EXPECT_EQ(q.bias, before.bias);
-    EXPECT_EQ(q.aa, before.aa);
-    EXPECT_EQ(q.vsync, 1);
+    ExpectQuality(before, 1);
 
     // Enabling again starts from scale 1 and keeps the quality values taken the first time.
     QualitySettings::SetShadowDistance(5.0f);
