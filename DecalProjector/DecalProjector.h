@@ -8,7 +8,8 @@
 // what the waiting one moved; disabling or destroying the component ends a waiting projection the
 // same way; the temporary layer's bit leaves `targetLayers` again at the end unless it was there
 // before. A `tempDecalLayer` outside 0..31 refuses the projection with a warning. Without a
-// projector on the object the settings are kept and nothing else happens.
+// projector on the object the settings are only kept (a temporary projection still moves and puts
+// back its objects).
 //
 // Editor-only hooks (a new material with the shader "Custom/ProjectorMultiply" when a designer adds
 // or resets the component, re-applying settings when they are edited) do not exist in the built game.
