@@ -69,7 +69,7 @@ std::optional<SceneError> SceneBuilder::Check(SceneDocument& doc, SceneTemplates
             SceneFieldReader reader(doc, templates, nullptr, c.refRoot);
             std::string err;
             if (!reader.ApplyFields(c.type, *c.fields, nullptr, err))
-                return SceneError{c.file, d->Path(), err};
+                return SceneError::At(reader.errorNode(), c.file, d->Path(), err);
         }
     return std::nullopt;
 }
