@@ -366,9 +366,13 @@ std::shared_ptr<const SceneJson> SceneJson::Parse(std::string_view text, std::st
     // The parser reads up to SIMDJSON_PADDING bytes past the end: the copy we keep has room for them.
     doc->source_.reserve(text.size() + simdjson::SIMDJSON_PADDING);
     doc->source_.assign(text);
-    simdjson::dom::parser parser;
+    // One parser serves every parse (the engine runs on one thread): its buffers grow to the largest
+    // file and are reused, which a parse of a large scene would otherwise allocate and fault in anew.
+    static simdjson::dom::parser parser;
     simdjson::dom::element root;
-    simdjson::error_code err = parser.allocate(text.size() + 64, kMaxDepth);
+    simdjson::error_code err = simdjson::SUCCESS;
+    if (parser.capacity() < text.size() + 64 || parser.max_depth() != kMaxDepth)
+        err = parser.allocate(text.size() + 64, kMaxDepth);
     if (err == simdjson::SUCCESS) err = parser.parse(doc->source_.data(), doc->source_.size(), false).get(root);
     if (err != simdjson::SUCCESS) {
         error = simdjson::error_message(err);
