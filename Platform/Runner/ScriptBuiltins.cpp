@@ -239,9 +239,15 @@ bool CompareValue(const Value& v, const TypeInfo* type, Op op, const std::string
 
 // ---------------------------------------------------------------- the commands
 
-ScriptOutcome RunFrames(ScriptLine& line, long n) {
-    for (long i = 0; i < n; ++i)
-        if (!line.runner().Step()) return line.Fail("the run was stopped"), ScriptOutcome::Stopped;
+// Runs frames while `more` says so after each; Stopped when the run has to end first.
+template <class More>
+ScriptOutcome RunFramesWhile(ScriptLine& line, More more) {
+    while (more()) {
+        if (!line.runner().Step()) {
+            line.Fail("the run was stopped");
+            return ScriptOutcome::Stopped;
+        }
+    }
     return ScriptOutcome::Continue;
 }
 
@@ -251,12 +257,15 @@ ScriptOutcome Wait(ScriptLine& line) {
     if (!line.Next(t) || !ScriptValues::ParseDouble(t, seconds) || seconds < 0 || !line.AtEnd())
         return line.Fail("wait needs a number of seconds (0 or more): wait <seconds>");
     double elapsed = 0;
-    while (elapsed < seconds) {
-        if (!line.runner().Step()) return line.Fail("the run was stopped"), ScriptOutcome::Stopped;
-        const TimeState& ts = line.world()->time();
-        elapsed += ts.deltaTime > 0 ? ts.deltaTime : ts.unscaledDeltaTime;
-    }
-    return ScriptOutcome::Continue;
+    bool first = true;
+    return RunFramesWhile(line, [&] {
+        if (!first) {
+            const TimeState& ts = line.world()->time();
+            elapsed += ts.deltaTime > 0 ? ts.deltaTime : ts.unscaledDeltaTime;
+        }
+        first = false;
+        return elapsed < seconds;
+    });
 }
 
 ScriptOutcome Frames(ScriptLine& line) {
@@ -264,7 +273,8 @@ ScriptOutcome Frames(ScriptLine& line) {
     long n;
     if (!line.Next(t) || !ScriptValues::ParseLong(t, n) || n < 0 || !line.AtEnd())
         return line.Fail("frames needs a whole number (0 or more): frames <n>");
-    return RunFrames(line, n);
+    long done = 0;
+    return RunFramesWhile(line, [&] { return done++ < n; });
 }
 
 std::vector<std::string> KeyNames() {

@@ -9,12 +9,6 @@
 namespace platform {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
 struct Table {
     std::vector<ScriptCommand> commands;
     bool builtinsAdded = false;
@@ -42,6 +36,12 @@ Table& Ready() {
 }  // namespace
 
 // ---------------------------------------------------------------- the line
+
+std::string_view ScriptLine::Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
 
 World* ScriptLine::world() const { return runner_.world(); }
 std::ostream& ScriptLine::out() { return runner_.out(); }

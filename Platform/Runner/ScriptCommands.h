@@ -58,6 +58,9 @@ public:
     // Prints "<label> = <value>" on its own line.
     ScriptOutcome Print(const std::string& label, const std::string& value);
 
+    // Without the spaces, tabs and carriage returns at either end.
+    static std::string_view Trim(std::string_view s);
+
     // Set by Fail and Expect, read by the interpreter.
     std::string message;
     bool wasExpectation = false;

@@ -9,11 +9,7 @@
 namespace platform {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
+std::string_view Trim(std::string_view s) { return ScriptLine::Trim(s); }
 
 std::string_view FirstWord(std::string_view s) {
     s = Trim(s);

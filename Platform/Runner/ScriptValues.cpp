@@ -11,15 +11,12 @@
 #include "Platform/Reflection/TypeBuilder.h"
 #include "Platform/Runner/NameSuggestions.h"
 #include "Platform/Runner/ObjectPath.h"
+#include "Platform/Runner/ScriptCommands.h"
 
 namespace platform {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
+std::string_view Trim(std::string_view s) { return ScriptLine::Trim(s); }
 
 int Arity(const TypeInfo* t) {
     if (t == TypeOf<Vector2>()) return 2;
