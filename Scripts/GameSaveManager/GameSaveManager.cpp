@@ -145,7 +145,8 @@ void GameSaveManager::LoadGame() {
             EndLoad();
             return;
         }
-        StartRoutine(LoadSceneThenRestore(data.sceneName, std::move(data)));
+        std::string sceneName = data.sceneName;
+        StartRoutine(LoadSceneThenRestore(std::move(sceneName), std::move(data)));
         return;
     }
     Restore(data);
