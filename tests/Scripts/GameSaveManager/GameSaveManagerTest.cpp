@@ -82,7 +82,7 @@ TEST_F(GameSaveManagerTest, SaveLoadSaveGivesTheSameBytesInBothLayouts) {
     manager()->LoadGame();
     EXPECT_EQ(Probe("Crate")->value, "line\nbreak \"q\" \\ é");
     EXPECT_TRUE(manager()->IsPickupCollected("coin-1"));
-    Frames(3);
+    Frames(8);  // the gate is open again, as it was at the first save
     manager()->SaveGame();
     EXPECT_EQ(SaveText(), first);
 
