@@ -69,7 +69,7 @@ TEST_F(GameSaveManagerTest, CaptureGivesOneRecordPerSaveableInSceneAndComponentO
 
 TEST_F(GameSaveManagerTest, SaveLoadSaveGivesTheSameBytesInBothLayouts) {
     MakeRoom();
-    Frames(1);
+    Frames(3);  // the gate has written its variable
     Probe("Crate")->value = "line\nbreak \"q\" \\ é";
     manager()->MarkPickupCollected("coin-1");
     manager()->SaveGame();
