@@ -243,13 +243,15 @@ void GameSaveManager::EndLoad() {
     const bool inventories = inventorySavePending;
     savePending = false;
     inventorySavePending = false;
-    if (!marks.empty()) {
-        for (auto& [sid, type] : marks) MarkObjectDisabledForNextLoad(sid.get(), type);
-    } else if (save) {
-        SaveGame();
-    } else if (inventories) {
-        InventorySaveBridge::WriteAllInventories();
+    // Each mark saves first; a mark whose object went with the load still leaves its save.
+    bool saved = false;
+    for (auto& [sid, type] : marks) {
+        if (!sid) continue;
+        MarkObjectDisabledForNextLoad(sid.get(), type);
+        saved = true;
     }
+    if (!saved && (save || !marks.empty())) SaveGame();
+    else if (!saved && inventories) InventorySaveBridge::WriteAllInventories();
 }
 
 // ---------------------------------------------------------------- new game, marks, preview
