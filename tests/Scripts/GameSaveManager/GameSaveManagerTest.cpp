@@ -10,7 +10,7 @@
 #include "Platform/Files/Files.h"
 #include "Platform/Scenes/SceneManager.h"
 #include "Platform/Time/Time.h"
-#include "SaveFixture.h"
+#include "Support/SaveFixture.h"
 #include "Scripts/SaveSystem/DialogueSystemWorldReadyGate.h"
 #include "Scripts/SaveSystem/SaveID.h"
 #include "Scripts/SaveSystem/SaveablePlayerTransform.h"

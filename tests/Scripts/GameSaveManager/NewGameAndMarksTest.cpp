@@ -7,7 +7,7 @@
 #include "Platform/Files/Files.h"
 #include "Platform/Packwarden/Packwarden.h"
 #include "Platform/Preferences/Preferences.h"
-#include "SaveFixture.h"
+#include "Support/SaveFixture.h"
 #include "Scripts/SaveSystem/DialogueSystemWorldReadyGate.h"
 #include "Scripts/SaveSystem/SaveID.h"
 

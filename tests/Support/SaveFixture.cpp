@@ -1,4 +1,4 @@
-#include "SaveFixture.h"
+#include "Support/SaveFixture.h"
 
 #include "Platform/Core/Transform.h"
 #include "Platform/Core/World.h"
