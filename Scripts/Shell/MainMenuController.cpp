@@ -1,9 +1,9 @@
 #include "Scripts/Shell/MainMenuController.h"
 
-#include <cctype>
 
 #include "Platform/App/Application.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Core/TextChecks.h"
 #include "Platform/Core/SceneObject.h"
 #include "Platform/Files/Files.h"
 #include "Platform/UI/Button.h"
@@ -19,12 +19,6 @@ namespace {
 
 void Show(const Ref<SceneObject>& panel, bool show) {
     if (SceneObject* p = panel.get()) p->SetActive(show);
-}
-
-bool IsBlank(const std::string& s) {
-    for (unsigned char c : s)
-        if (!std::isspace(c)) return false;
-    return true;
 }
 
 }  // namespace

@@ -124,6 +124,8 @@ private:
     void ApplyFps(int level);
     void ApplyResolutionScale(int level);
     void CaptureBaseResolutionIfNeeded();
+    // A slider value rounded (halves to even) and clamped to 0..maxLevel, written and saved.
+    static int StoreLevel(const char* key, float value, int maxLevel);
     // The size a preset scale gives against the base size.
     void ScaledSize(float scale, int& w, int& h) const;
     platform::Routine ReapplyAudioNextFrame();
