@@ -6,6 +6,7 @@
 #include "Platform/Core/TextChecks.h"
 #include "Platform/Core/SceneObject.h"
 #include "Platform/Files/Files.h"
+#include "Platform/Packwarden/Packwarden.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/CanvasGroup.h"
 #include "Scripts/SceneHandler/SceneLoader.h"
@@ -16,6 +17,9 @@
 using namespace platform;
 
 namespace {
+
+// The wallet currency a new game empties.
+constexpr const char* kNewGameCurrency = "Gold Coins";
 
 void Show(const Ref<SceneObject>& panel, bool show) {
     if (SceneObject* p = panel.get()) p->SetActive(show);
@@ -77,7 +81,15 @@ void MainMenuController::ResetGame() {
     OpenSelectDifficulty();
 }
 
-void MainMenuController::ResetWallet() {}
+void MainMenuController::ResetWallet() {
+    packwarden::Packwarden* master = packwarden.get();
+    packwarden::Wallet* wallet = master ? master->GetWallet() : nullptr;
+    if (!wallet) {
+        Log::Warning("[MainMenu] No Packwarden wallet set; \"{0}\" was not reset.", kNewGameCurrency);
+        return;
+    }
+    wallet->ResetCurrency(kNewGameCurrency);
+}
 
 void MainMenuController::OpenSelectDifficulty() {
     Show(confirmNewGamePanel, false);
@@ -126,6 +138,7 @@ void MainMenuController::Reflect(TypeBuilder<MainMenuController>& b) {
         .Field("arenaModeButton", &MainMenuController::arenaModeButton)
         .Field("gameplaySceneName", &MainMenuController::gameplaySceneName)
         .Field("onStartNewGame", &MainMenuController::onStartNewGame)
+        .Field("packwarden", &MainMenuController::packwarden)
         .Field("gameSaveFileName", &MainMenuController::gameSaveFileName)
         .Field("confirmNewGamePanel", &MainMenuController::confirmNewGamePanel)
         .Field("selectDifficultyPanel", &MainMenuController::selectDifficultyPanel)

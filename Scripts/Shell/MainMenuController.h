@@ -24,6 +24,9 @@
 namespace platform {
 class Button;
 class SceneObject;
+namespace packwarden {
+class Packwarden;
+}
 }  // namespace platform
 
 class MainMenuController : public platform::Behaviour {
@@ -43,6 +46,8 @@ public:
     platform::Ref<platform::Button> arenaModeButton;
     std::string gameplaySceneName = "Game";
     platform::EventList<> onStartNewGame;
+    // Owner of the wallet whose "Gold Coins" a new game resets.
+    platform::Ref<platform::packwarden::Packwarden> packwarden;
     std::string gameSaveFileName = "save_01.json";
     platform::Ref<platform::SceneObject> confirmNewGamePanel;
     platform::Ref<platform::SceneObject> selectDifficultyPanel;
