@@ -4,6 +4,7 @@
 
 #include "Platform/App/Application.h"
 #include "Platform/Files/Files.h"
+#include "Platform/Packwarden/Wallet.h"
 #include "Platform/Preferences/Preferences.h"
 #include "Platform/Scenes/SceneManager.h"
 #include "Platform/UI/Button.h"
@@ -19,7 +20,7 @@ using namespace platform;
 namespace {
 
 // A menu with every button and panel, a loader, and (optionally) a difficulty manager.
-std::string MenuScene(bool withDifficulty, const std::string& saveFile = "") {
+std::string MenuScene(bool withDifficulty, const std::string& saveFile = "", bool withWallet = false) {
     std::string fields = R"("continueButton": {"ref": "UI/Continue", "component": "Button"},
         "newGameButton": {"ref": "UI/NewGame", "component": "Button"},
         "arenaModeButton": {"ref": "UI/Arena", "component": "Button"},
@@ -29,9 +30,12 @@ std::string MenuScene(bool withDifficulty, const std::string& saveFile = "") {
         "selectDifficultyPanel": {"ref": "UI/Difficulty"},
         "selectArenaDifficultyPanel": {"ref": "UI/ArenaDifficulty"})";
     if (!saveFile.empty()) fields += R"(, "gameSaveFileName": ")" + saveFile + "\"";
+    if (withWallet) fields += R"(, "packwarden": {"ref": "Inventory", "component": "Packwarden.Packwarden"})";
     return std::string(R"({"objects": [
       {"name": "SceneLoader", "components": [{"type": "SceneLoader"}]},)") +
            (withDifficulty ? R"({"name": "Difficulty", "components": [{"type": "DifficultyManager"}]},)" : "") +
+           R"({"name": "Inventory", "components": [{"type": "Packwarden.Wallet", "fields": {"currencies": [
+               {"name": "Gold Coins", "amount": 40}, {"name": "Gold", "amount": 9}]}}, {"type": "Packwarden.Packwarden"}]},)" +
            R"({"name": "UI", "children": [
           {"name": "Continue", "components": [{"type": "Button"}, {"type": "CanvasGroup"}]},
           {"name": "NewGame", "components": [{"type": "Button"}]},
@@ -53,8 +57,8 @@ protected:
         for (const char* n : {"LoadingScene", "Game", "Arena"})
             SceneJson(n, testing_support::SceneWithRoots({std::string(n) + "Root"}));
     }
-    MainMenuController* Boot(bool withDifficulty = true, const std::string& saveFile = "") {
-        SceneJson("MainMenu", MenuScene(withDifficulty, saveFile));
+    MainMenuController* Boot(bool withDifficulty = true, const std::string& saveFile = "", bool withWallet = false) {
+        SceneJson("MainMenu", MenuScene(withDifficulty, saveFile, withWallet));
         EXPECT_TRUE(testing_support::LoadFirstScene("MainMenu"));
         MainMenuController* m = world().FindByPath("Menu")->GetComponent<MainMenuController>();
         m->onStartNewGame.AddListener([this] { ++newGames; });
@@ -119,13 +123,19 @@ TEST_F(MainMenuTest, ContinueWithASaveLoadsTheStoryScene) {
 
 TEST_F(MainMenuTest, NewGameOverASaveAsksThenRaisesTheResetAndStoresTheDifficultyBeforeLoading) {
     ASSERT_EQ(Files::WriteText("save.json", "{}"), FileError::None);
-    MainMenuController* menu = Boot(true, "save.json");
+    MainMenuController* menu = Boot(true, "save.json", true);
+    auto* wallet = world().FindByPath("Inventory")->GetComponent<packwarden::Wallet>();
+    int walletChanges = 0;
+    wallet->OnCurrencyChanged.Add([&] { ++walletChanges; });
     ClickAndRun("UI/NewGame");
     EXPECT_TRUE(Shown("UI/Confirm"));
     EXPECT_FALSE(Shown("UI/Difficulty"));
     EXPECT_EQ(newGames, 0);
     menu->ResetGame();
     EXPECT_EQ(newGames, 1);
+    EXPECT_EQ(wallet->GetCurrencyAmount("Gold Coins"), 0);
+    EXPECT_EQ(wallet->GetCurrencyAmount("Gold"), 9);
+    EXPECT_EQ(walletChanges, 1);
     EXPECT_TRUE(MainMenuController::BootFlags::RequestNewGameDialogueDefaultsReset);
     EXPECT_FALSE(Shown("UI/Confirm"));
     EXPECT_TRUE(Shown("UI/Difficulty"));
@@ -133,6 +143,15 @@ TEST_F(MainMenuTest, NewGameOverASaveAsksThenRaisesTheResetAndStoresTheDifficult
     EXPECT_EQ(DifficultyManager::Instance->CurrentDifficulty, DifficultyManager::Difficulty::Hard);
     EXPECT_EQ(Preferences::GetInt("GAME_DIFFICULTY"), 2);
     EXPECT_TRUE(ArriveIn("Game"));
+}
+
+TEST_F(MainMenuTest, ResetWithoutAnInventoryMasterWarnsAndStillOpensTheDifficultyChoice) {
+    MainMenuController* menu = Boot();
+    menu->ResetGame();
+    EXPECT_EQ(newGames, 1);
+    EXPECT_TRUE(log().Contains(LogLevel::Warning, "[MainMenu] No Packwarden wallet set; \"Gold Coins\" was not reset."));
+    EXPECT_TRUE(Shown("UI/Difficulty"));
+    EXPECT_EQ(world().FindByPath("Inventory")->GetComponent<packwarden::Wallet>()->GetCurrencyAmount("Gold Coins"), 40);
 }
 
 TEST_F(MainMenuTest, ArenaShowsItsOwnChoiceAndPassesTheIndexOnUnchanged) {
