@@ -13,32 +13,25 @@ using namespace platform;
 
 namespace {
 
-void Menu(World& world, int buttons, bool feel) {
-    for (int i = 0; i < buttons; ++i) {
+// One frame of a menu of `state.range(0)` buttons, with or without the feel component.
+void MenuFrame(benchmark::State& state, bool feel) {
+    Log::SetConsole(false);
+    World world;
+    for (int i = 0; i < state.range(0); ++i) {
         SceneObject* o = world.CreateObject("Button");
         o->AddComponent<Button>();
         o->AddComponent<Text>();
         if (feel) o->AddComponent<MenuTextButtonFX>();
     }
     world.Frame();
-}
-
-void BM_MenuFrameWithButtonFeel(benchmark::State& state) {
-    Log::SetConsole(false);
-    World world;
-    Menu(world, static_cast<int>(state.range(0)), true);
     for (auto _ : state) world.Frame();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_MenuFrameWithButtonFeel(benchmark::State& state) { MenuFrame(state, true); }
 BENCHMARK(BM_MenuFrameWithButtonFeel)->Arg(16)->Arg(1000);
 
-void BM_MenuFrameBaselineWithoutFeel(benchmark::State& state) {
-    Log::SetConsole(false);
-    World world;
-    Menu(world, static_cast<int>(state.range(0)), false);
-    for (auto _ : state) world.Frame();
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
+void BM_MenuFrameBaselineWithoutFeel(benchmark::State& state) { MenuFrame(state, false); }
 BENCHMARK(BM_MenuFrameBaselineWithoutFeel)->Arg(16)->Arg(1000);
 
 }  // namespace
