@@ -5,9 +5,12 @@
 #include <cmath>
 #include <limits>
 
+#include "Platform/Dialogue/DialogueFuzz.h"
 #include "Platform/Dialogue/DialogueSaveData.h"
 #include "Platform/Dialogue/DialogueSystem.h"
 #include "Platform/Dialogue/RecordText.h"
+#include "Platform/Packwarden/Packwarden.h"
+#include "Platform/Packwarden/PackwardenFuzz.h"
 #include "Support/TestWorld.h"
 
 using namespace platform;
@@ -142,6 +145,31 @@ TEST_F(DialogueSaveDataTest, RevertToDefaultDropsTheExtraDatabasesWhileKeepAllLo
     EXPECT_EQ(ds.databases().size(), 1u);
     // The saved value itself still comes back.
     EXPECT_EQ(ds.GetVariable("ExtraFlag"), LuaValue(true));
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzz entry points take any bytes: a few seeds, good and bad, run without a failure.
+TEST(FuzzEntryPointsTest, TakeAnyBytes) {
+    platform::LogCapture quiet;
+    DialogueSaveData data;
+    data.variables = {{"A", LuaValue("x y\n")}, {"B", LuaValue(int64_t{3})}};
+    data.quests = {{"Q", QuestState::Success}};
+    const std::string save = data.Encode();
+    RecordText inv(packwarden::Packwarden::kMagic, packwarden::Packwarden::kVersion);
+    inv.Add("slot", {"Main", "1", "Sword", "1"});
+    inv.Add("currency", {"Gold", "7"});
+    const std::string invText = inv.Finish();
+    const std::vector<std::string> seeds = {"", "true", "os.exit()", "(function() while true do end end)()", save,
+                                            save.substr(0, 20), invText, std::string("\0\xff", 2)};
+    for (const std::string& s : seeds) {
+        auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+        EXPECT_EQ(FuzzLuaCondition(bytes, s.size()), 0);
+        EXPECT_EQ(FuzzDialogueSaveData(bytes, s.size()), 0);
+        EXPECT_EQ(packwarden::FuzzPackwardenSaveText(bytes, s.size()), 0);
+    }
 }
 
 }  // namespace
