@@ -4,7 +4,8 @@
 // screen resolution against a base size captured on the first run), writes every change from the
 // panel at once, and shows and hides the panel `SettingsUI`.
 //
-// A kept-alive singleton: the first handler to wake is `Instance` for the rest of the run; a later
+// A kept-alive singleton: the first handler to wake is `Instance` for the rest of the run (set only
+// by the handler itself, never cleared; a destroyed one tests absent); a later
 // copy destroys its own object (with any panel below it) as it wakes. The menus reach it through
 // the statics `OpenStatic`, `CloseStatic` and `Toggle`.
 //
