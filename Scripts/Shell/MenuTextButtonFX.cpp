@@ -36,9 +36,10 @@ void MenuTextButtonFX::Awake() {
     ApplyInstant();
 }
 
+// The selectable's own flag: a canvas group above does not grey the label.
 bool MenuTextButtonFX::Interactable() const {
     const Selectable* s = selectable.get();
-    return !s || s->IsInteractable();
+    return !s || s->interactable;
 }
 
 Color MenuTextButtonFX::TargetColor(bool interactable) const {
