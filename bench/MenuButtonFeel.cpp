@@ -28,10 +28,14 @@ void MenuFrame(benchmark::State& state, bool feel) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_MenuFrameWithButtonFeel(benchmark::State& state) { MenuFrame(state, true); }
+void BM_MenuFrameWithButtonFeel(benchmark::State& state) {
+    MenuFrame(state, true);
+}
 BENCHMARK(BM_MenuFrameWithButtonFeel)->Arg(16)->Arg(1000);
 
-void BM_MenuFrameBaselineWithoutFeel(benchmark::State& state) { MenuFrame(state, false); }
+void BM_MenuFrameBaselineWithoutFeel(benchmark::State& state) {
+    MenuFrame(state, false);
+}
 BENCHMARK(BM_MenuFrameBaselineWithoutFeel)->Arg(16)->Arg(1000);
 
 }  // namespace

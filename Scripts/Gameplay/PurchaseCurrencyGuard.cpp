@@ -21,7 +21,8 @@ void PurchaseCurrencyGuard::OnEnable() {
 }
 
 void PurchaseCurrencyGuard::OnDisable() {
-    if (Wallet* wallet = listenedWallet.get()) wallet->OnCurrencyChanged.Remove(this, &PurchaseCurrencyGuard::Refresh);
+    if (Wallet* wallet = listenedWallet.get())
+        wallet->OnCurrencyChanged.Remove(this, &PurchaseCurrencyGuard::Refresh);
     listenedWallet = nullptr;
 }
 

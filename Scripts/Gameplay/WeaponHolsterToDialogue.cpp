@@ -34,9 +34,13 @@ void WeaponHolsterToDialogue::CheckIfHolstered() {
     SetHolstered(true);
 }
 
-void WeaponHolsterToDialogue::OnWeaponHolstered() { Log::Info("Weapon Holstered event received."); }
+void WeaponHolsterToDialogue::OnWeaponHolstered() {
+    Log::Info("Weapon Holstered event received.");
+}
 
-void WeaponHolsterToDialogue::HolsterWeapon(int index) { Log::Info("HolsterWeapon called with index: {0}", index); }
+void WeaponHolsterToDialogue::HolsterWeapon(int index) {
+    Log::Info("HolsterWeapon called with index: {0}", index);
+}
 
 void WeaponHolsterToDialogue::SetHolstered(bool value) {
     if (!ActiveOrSkip()) return;

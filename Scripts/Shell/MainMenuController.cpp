@@ -1,10 +1,9 @@
 #include "Scripts/Shell/MainMenuController.h"
 
-
 #include "Platform/App/Application.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Core/TextChecks.h"
 #include "Platform/Core/SceneObject.h"
+#include "Platform/Core/TextChecks.h"
 #include "Platform/Files/Files.h"
 #include "Platform/Packwarden/Packwarden.h"
 #include "Platform/UI/Button.h"
@@ -44,20 +43,29 @@ void MainMenuController::Awake() {
     wire(arenaModeButton, &MainMenuController::OpenSelectArenaDifficulty);
 }
 
-void MainMenuController::OnEnable() { RefreshContinueState(); }
+void MainMenuController::OnEnable() {
+    RefreshContinueState();
+}
 
-void MainMenuController::Start() { RefreshContinueState(); }
+void MainMenuController::Start() {
+    RefreshContinueState();
+}
 
-std::string MainMenuController::GameSavePath() const { return Files::Join(Files::DataFolder(), gameSaveFileName); }
+std::string MainMenuController::GameSavePath() const {
+    return Files::Join(Files::DataFolder(), gameSaveFileName);
+}
 
-bool MainMenuController::SaveExists() const { return Files::Exists(gameSaveFileName); }
+bool MainMenuController::SaveExists() const {
+    return Files::Exists(gameSaveFileName);
+}
 
 void MainMenuController::RefreshContinueState() {
     Button* button = continueButton.get();
     if (!button) return;
     const bool exists = SaveExists();
     button->interactable = exists;
-    if (CanvasGroup* group = button->sceneObject()->GetComponent<CanvasGroup>()) group->alpha = exists ? 1.0f : 0.5f;
+    if (CanvasGroup* group = button->sceneObject()->GetComponent<CanvasGroup>())
+        group->alpha = exists ? 1.0f : 0.5f;
 }
 
 void MainMenuController::Continue() {
@@ -70,8 +78,10 @@ void MainMenuController::Continue() {
 }
 
 void MainMenuController::NewGame() {
-    if (SaveExists() && confirmNewGamePanel) Show(confirmNewGamePanel, true);
-    else OpenSelectDifficulty();
+    if (SaveExists() && confirmNewGamePanel)
+        Show(confirmNewGamePanel, true);
+    else
+        OpenSelectDifficulty();
 }
 
 void MainMenuController::ResetGame() {
@@ -100,23 +110,31 @@ void MainMenuController::SelectDifficulty(int difficultyIndex) {
     if (DifficultyManager* d = DifficultyManager::Instance.get())
         d->SetDifficulty(static_cast<DifficultyManager::Difficulty>(difficultyIndex));
     else
-        Log::Warning("[MainMenu] No DifficultyManager; the story difficulty {0} is not stored.", difficultyIndex);
+        Log::Warning("[MainMenu] No DifficultyManager; the story difficulty {0} is not stored.",
+                     difficultyIndex);
     SceneLoader::LoadGame();
 }
 
-void MainMenuController::OpenSelectArenaDifficulty() { Show(selectArenaDifficultyPanel, true); }
+void MainMenuController::OpenSelectArenaDifficulty() {
+    Show(selectArenaDifficultyPanel, true);
+}
 
 void MainMenuController::SelectArenaDifficulty(int difficultyIndex) {
     if (DifficultyManager* d = DifficultyManager::Instance.get())
         d->SetArenaDifficulty(static_cast<DifficultyManager::Difficulty>(difficultyIndex));
     else
-        Log::Warning("[MainMenu] No DifficultyManager; the arena difficulty {0} is not stored.", difficultyIndex);
+        Log::Warning("[MainMenu] No DifficultyManager; the arena difficulty {0} is not stored.",
+                     difficultyIndex);
     SceneLoader::LoadArena();
 }
 
-void MainMenuController::ArenaMode() { SceneLoader::LoadArena(); }
+void MainMenuController::ArenaMode() {
+    SceneLoader::LoadArena();
+}
 
-void MainMenuController::OpenSettings() { SettingsHandler::OpenStatic(); }
+void MainMenuController::OpenSettings() {
+    SettingsHandler::OpenStatic();
+}
 
 void MainMenuController::OpenStore() {
     if (StoreManager* store = StoreManager::Instance.get()) store->OpenStore();
@@ -126,7 +144,9 @@ void MainMenuController::RateUs() {
     if (!IsBlank(rateUsUrl)) Application::OpenURL(rateUsUrl);
 }
 
-void MainMenuController::QuitGame() { Application::Quit(); }
+void MainMenuController::QuitGame() {
+    Application::Quit();
+}
 
 void MainMenuController::Reflect(TypeBuilder<MainMenuController>& b) {
     b.Field("continueButton", &MainMenuController::continueButton)

@@ -4,9 +4,9 @@
 
 #include "Platform/App/Application.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Core/TextChecks.h"
 #include "Platform/Core/Maths.h"
 #include "Platform/Core/SceneObject.h"
+#include "Platform/Core/TextChecks.h"
 #include "Platform/Core/World.h"
 #include "Platform/Preferences/Preferences.h"
 #include "Platform/Quality/QualitySettings.h"
@@ -71,11 +71,15 @@ void SettingsHandler::CloseStatic() {
 void SettingsHandler::Toggle() {
     SettingsHandler* h = Instance.get();
     if (!h || !h->settingsUI) return;
-    if (h->settingsUI->IsVisible()) h->Close();
-    else h->Open();
+    if (h->settingsUI->IsVisible())
+        h->Close();
+    else
+        h->Open();
 }
 
-bool SettingsHandler::IsGraphicsLockedByRam() { return SystemInfo::systemMemorySize() <= kLowRamLimitMB; }
+bool SettingsHandler::IsGraphicsLockedByRam() {
+    return SystemInfo::systemMemorySize() <= kLowRamLimitMB;
+}
 
 void SettingsHandler::Open() {
     SettingsUI* panel = settingsUI.get();
@@ -131,7 +135,8 @@ void SettingsHandler::LoadAndApply() {
     if (!lowRam) {
         ApplyGraphics(gfxLevel);
     } else {
-        Log::Info("Low RAM device detected ({0}MB). Locking graphics to LOW.", SystemInfo::systemMemorySize());
+        Log::Info("Low RAM device detected ({0}MB). Locking graphics to LOW.",
+                  SystemInfo::systemMemorySize());
         gfxLevel = 0;
         resScaleLevel = 0;
         ApplyGraphics(0);
@@ -204,7 +209,8 @@ void SettingsHandler::ApplyResolutionScale(int level) {
     Log::Info("Applying resolution scale level {0}", level);
     if (resolutionScales.empty()) return;
     const int count = static_cast<int>(resolutionScales.size());
-    const float s = Clamp(resolutionScales[static_cast<size_t>(Clamp(level, 0, count - 1))].scale, 0.3f, 1.0f);
+    const float s =
+        Clamp(resolutionScales[static_cast<size_t>(Clamp(level, 0, count - 1))].scale, 0.3f, 1.0f);
     int w = 0, h = 0;
     ScaledSize(s, w, h);
     appliedWidth = w;

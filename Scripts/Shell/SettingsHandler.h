@@ -43,7 +43,7 @@ public:
     struct ResolutionScalePreset {
         ResolutionScalePreset() = default;
         ResolutionScalePreset(std::string l, float s) : label(std::move(l)), scale(s) {}
-        std::string label;  // shown to designers only
+        std::string label;   // shown to designers only
         float scale = 1.0f;  // fraction of the base size, clamped to 0.3..1.0 when used
         PLATFORM_RECORD(ResolutionScalePreset)
     };

@@ -37,8 +37,8 @@ void SettingsUI::Bind(SettingsHandler* h) {
     Listen(resolutionScaleSlider.get(), &SettingsHandler::OnResolutionScaleSliderChanged, nullptr, false);
 }
 
-void SettingsUI::Listen(Slider* slider, void (SettingsHandler::*change)(float), Ref<Text> SettingsUI::*percent,
-                        bool fpsLabel) {
+void SettingsUI::Listen(Slider* slider, void (SettingsHandler::*change)(float),
+                        Ref<Text> SettingsUI::*percent, bool fpsLabel) {
     if (!slider) return;
     // The listener holds a ref: a panel gone by the time the slider moves is skipped.
     Ref<SettingsUI> self = this;
@@ -114,7 +114,9 @@ void SettingsUI::SetResolutionInteractable(bool value) {
     if (Slider* s = resolutionScaleSlider.get()) s->interactable = value;
 }
 
-void SettingsUI::CloseButton() { SettingsHandler::CloseStatic(); }
+void SettingsUI::CloseButton() {
+    SettingsHandler::CloseStatic();
+}
 
 void SettingsUI::SupportButton() {
     if (SettingsHandler* h = SettingsHandler::Instance.get()) h->OpenSupport();

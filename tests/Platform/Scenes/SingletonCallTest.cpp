@@ -53,8 +53,10 @@ TEST_F(SingletonCallTest, BadSingletonDataFailsTheLoadNamingTheCall) {
         const char* problem;
     } cases[] = {
         {R"({"singleton": "NoSuchManager", "method": "Ping"})", "unknown singleton type 'NoSuchManager'"},
-        {R"({"singleton": "MarkerComponent", "method": "Ping"})", "type 'MarkerComponent' has no static Instance"},
-        {R"({"singleton": "ProbeComponent", "method": "Vanish"})", "no public method Vanish() on ProbeComponent"},
+        {R"({"singleton": "MarkerComponent", "method": "Ping"})",
+         "type 'MarkerComponent' has no static Instance"},
+        {R"({"singleton": "ProbeComponent", "method": "Vanish"})",
+         "no public method Vanish() on ProbeComponent"},
         {R"({"singleton": "ProbeComponent", "component": "ProbeComponent", "method": "Ping"})",
          "a singleton call takes no \"component\""},
         {R"({"singleton": "ProbeComponent", "target": "Button", "method": "Ping"})",
@@ -63,14 +65,15 @@ TEST_F(SingletonCallTest, BadSingletonDataFailsTheLoadNamingTheCall) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
         scenes.Json("Bad", std::string(R"({"objects": [{"name": "Button", "components": [{"type": "Button",
-            "fields": {"onClick": [)") + c.call + "]}}]}]}");
+            "fields": {"onClick": [)") +
+                               c.call + "]}}]}]}");
         log().Clear();
         AsyncOperationPtr op = SceneManager::LoadAsync("Bad");
         Frames(3);
         EXPECT_TRUE(op->failed());
         EXPECT_EQ(SceneManager::ActiveSceneName(), "Keep");
-        EXPECT_TRUE(log().Contains(LogLevel::Error, "object 'Button': field 'Button.onClick[0]': " +
-                                                        std::string(c.problem)))
+        EXPECT_TRUE(log().Contains(LogLevel::Error,
+                                   "object 'Button': field 'Button.onClick[0]': " + std::string(c.problem)))
             << testing::PrintToString(log().Messages());
     }
 }

@@ -60,7 +60,7 @@ TEST_F(ShopGuardTest, ButtonAndObjectsFollowTheWalletAndTheShopsPrice) {
     EXPECT_FALSE(On("Shop/CanBuy"));
     EXPECT_TRUE(On("Shop/TooPoor"));
     EXPECT_TRUE(On("Shop/Both"));  // the second list decides
-    Give(7);  // exactly the price
+    Give(7);                       // exactly the price
     EXPECT_TRUE(Clickable());
     EXPECT_TRUE(On("Shop/CanBuy"));
     EXPECT_FALSE(On("Shop/TooPoor"));
@@ -125,7 +125,8 @@ protected:
 };
 
 TEST_F(WeaponVariablesTest, EquipHolsterResetAndEquipAgain) {
-    EXPECT_TRUE(log().Contains(LogLevel::Error, "WeaponEquippedToDialogueSystem: Weapon Manager reference is missing."));
+    EXPECT_TRUE(log().Contains(LogLevel::Error,
+                               "WeaponEquippedToDialogueSystem: Weapon Manager reference is missing."));
     // The name filter: any letter case; a saber is no sword.
     equip->OnWeaponEquipped(Weapon("Saber"));
     equip->OnWeaponEquipped(nullptr);
@@ -185,7 +186,8 @@ TEST_F(WeaponVariablesTest, InactiveObjectsAndAMissingSlotOnlyLog) {
     world().CreateObject("Knife", world().FindByPath("Player/Holster")->transform());
     holster->weaponHolsterTransform = nullptr;
     holster->CheckIfHolstered();
-    EXPECT_TRUE(log().Contains(LogLevel::Warning, "WeaponHolsterToDialogue: Weapon holster transform reference is missing."));
+    EXPECT_TRUE(log().Contains(LogLevel::Warning,
+                               "WeaponHolsterToDialogue: Weapon holster transform reference is missing."));
     holster->weaponHolsterTransform = world().FindByPath("Player/Holster")->transform();
     world().FindByPath("Player")->SetActive(false);
     log().Clear();

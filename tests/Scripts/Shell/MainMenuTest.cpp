@@ -33,7 +33,8 @@ std::string MenuScene(bool withDifficulty, const std::string& saveFile = "", boo
     if (withWallet) fields += R"(, "packwarden": {"ref": "Inventory", "component": "Packwarden.Packwarden"})";
     return std::string(R"({"objects": [
       {"name": "SceneLoader", "components": [{"type": "SceneLoader"}]},)") +
-           (withDifficulty ? R"({"name": "Difficulty", "components": [{"type": "DifficultyManager"}]},)" : "") +
+           (withDifficulty ? R"({"name": "Difficulty", "components": [{"type": "DifficultyManager"}]},)"
+                           : "") +
            R"({"name": "Inventory", "components": [{"type": "Packwarden.Wallet", "fields": {"currencies": [
                {"name": "Gold Coins", "amount": 40}, {"name": "Gold", "amount": 9}]}}, {"type": "Packwarden.Packwarden"}]},)" +
            R"({"name": "UI", "children": [
@@ -57,7 +58,8 @@ protected:
         for (const char* n : {"LoadingScene", "Game", "Arena"})
             SceneJson(n, testing_support::SceneWithRoots({std::string(n) + "Root"}));
     }
-    MainMenuController* Boot(bool withDifficulty = true, const std::string& saveFile = "", bool withWallet = false) {
+    MainMenuController* Boot(bool withDifficulty = true, const std::string& saveFile = "",
+                             bool withWallet = false) {
         SceneJson("MainMenu", MenuScene(withDifficulty, saveFile, withWallet));
         EXPECT_TRUE(testing_support::LoadFirstScene("MainMenu"));
         MainMenuController* m = world().FindByPath("Menu")->GetComponent<MainMenuController>();
@@ -149,9 +151,12 @@ TEST_F(MainMenuTest, ResetWithoutAnInventoryMasterWarnsAndStillOpensTheDifficult
     MainMenuController* menu = Boot();
     menu->ResetGame();
     EXPECT_EQ(newGames, 1);
-    EXPECT_TRUE(log().Contains(LogLevel::Warning, "[MainMenu] No Packwarden wallet set; \"Gold Coins\" was not reset."));
+    EXPECT_TRUE(log().Contains(LogLevel::Warning,
+                               "[MainMenu] No Packwarden wallet set; \"Gold Coins\" was not reset."));
     EXPECT_TRUE(Shown("UI/Difficulty"));
-    EXPECT_EQ(world().FindByPath("Inventory")->GetComponent<packwarden::Wallet>()->GetCurrencyAmount("Gold Coins"), 40);
+    EXPECT_EQ(
+        world().FindByPath("Inventory")->GetComponent<packwarden::Wallet>()->GetCurrencyAmount("Gold Coins"),
+        40);
 }
 
 TEST_F(MainMenuTest, ArenaShowsItsOwnChoiceAndPassesTheIndexOnUnchanged) {
@@ -167,7 +172,8 @@ TEST_F(MainMenuTest, ArenaShowsItsOwnChoiceAndPassesTheIndexOnUnchanged) {
 TEST_F(MainMenuTest, WithoutADifficultyManagerAChoiceWarnsAndStillLoads) {
     MainMenuController* menu = Boot(false);
     menu->SelectDifficulty(1);
-    EXPECT_TRUE(log().Contains(LogLevel::Warning, "[MainMenu] No DifficultyManager; the story difficulty 1 is not stored."));
+    EXPECT_TRUE(log().Contains(LogLevel::Warning,
+                               "[MainMenu] No DifficultyManager; the story difficulty 1 is not stored."));
     EXPECT_FALSE(Preferences::HasKey("GAME_DIFFICULTY"));
     EXPECT_TRUE(ArriveIn("Game"));
 }
