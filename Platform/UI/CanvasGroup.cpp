@@ -5,11 +5,16 @@
 namespace platform {
 namespace {
 
+// Runs for every interactable test and every hit test, walking all ancestors: objects without a
+// group are passed over by a type-table lookup, with no list built and no dynamic cast.
 template <class Pred>
 bool EveryEnabledGroup(const SceneObject* obj, Pred pred) {
-    for (const SceneObject* o = obj; o; o = o->parentObject())
+    const TypeInfo* groupType = TypeOf<CanvasGroup>();
+    for (const SceneObject* o = obj; o; o = o->parentObject()) {
+        if (!o->GetComponent(groupType)) continue;
         for (CanvasGroup* g : o->GetComponents<CanvasGroup>())
             if (g->enabled() && !pred(*g)) return false;
+    }
     return true;
 }
 

@@ -36,41 +36,44 @@ void MenuTextButtonFX::Awake() {
     ApplyInstant();
 }
 
+// The selectable's own flag: a canvas group above does not grey the label.
 bool MenuTextButtonFX::Interactable() const {
     const Selectable* s = selectable.get();
-    return !s || s->IsInteractable();
+    return !s || s->interactable;
 }
 
-Color MenuTextButtonFX::TargetColor() const {
-    if (!Interactable()) return disabled;
+Color MenuTextButtonFX::TargetColor(bool interactable) const {
+    if (!interactable) return disabled;
     if (isPressed) return pressed;
     if (isHover) return hover;
     if (isSelected) return selected;
     return normal;
 }
 
-Vector3 MenuTextButtonFX::TargetScale() const {
-    if (!scaleOnHover || !Interactable()) return baseScale;
+Vector3 MenuTextButtonFX::TargetScale(bool interactable) const {
+    if (!scaleOnHover || !interactable) return baseScale;
     if (isPressed) return baseScale * pressScale;
     if (isHover || isSelected) return baseScale * hoverScale;
     return baseScale;
 }
 
 void MenuTextButtonFX::ApplyInstant() {
-    const Color c = TargetColor();
+    const bool interactable = Interactable();
+    const Color c = TargetColor(interactable);
     if (RichText* t = tmp.get()) t->color = c;
     if (Text* t = legacyText.get()) t->color = c;
-    if (scaleOnHover) transform()->SetLocalScale(TargetScale());
+    if (scaleOnHover) transform()->SetLocalScale(TargetScale(interactable));
 }
 
 void MenuTextButtonFX::Update() {
     const float k = Clamp01(Time::unscaledDeltaTime() * lerpSpeed);
-    const Color c = TargetColor();
+    const bool interactable = Interactable();
+    const Color c = TargetColor(interactable);
     if (RichText* t = tmp.get()) t->color = Toward(t->color, c, k);
     if (Text* t = legacyText.get()) t->color = Toward(t->color, c, k);
     if (scaleOnHover) {
         const Vector3 cur = transform()->localScale();
-        transform()->SetLocalScale(cur + (TargetScale() - cur) * k);
+        transform()->SetLocalScale(cur + (TargetScale(interactable) - cur) * k);
     }
 }
 

@@ -66,8 +66,8 @@ protected:
 
 private:
     bool Interactable() const;
-    platform::Color TargetColor() const;
-    platform::Vector3 TargetScale() const;
+    platform::Color TargetColor(bool interactable) const;
+    platform::Vector3 TargetScale(bool interactable) const;
     void ApplyInstant();
     void Play(const std::shared_ptr<platform::AudioClip>& clip, float volume);
 

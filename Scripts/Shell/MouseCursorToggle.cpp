@@ -4,15 +4,25 @@
 
 using namespace platform;
 
-void MouseCursorToggle::Start() { Apply(startLocked); }
+void MouseCursorToggle::Start() {
+    Apply(startLocked);
+}
 
-void MouseCursorToggle::SetCursorState(bool locked) { Apply(locked); }
+void MouseCursorToggle::SetCursorState(bool locked) {
+    Apply(locked);
+}
 
-void MouseCursorToggle::ToggleCursor() { Apply(!isLocked); }
+void MouseCursorToggle::ToggleCursor() {
+    Apply(!isLocked);
+}
 
-void MouseCursorToggle::DisableCursor() { Apply(true); }
+void MouseCursorToggle::DisableCursor() {
+    Apply(true);
+}
 
-void MouseCursorToggle::DisableCourserWithDelay() { Invoke("DisableCursor", 0.1f); }
+void MouseCursorToggle::DisableCourserWithDelay() {
+    Invoke("DisableCursor", 0.1f);
+}
 
 void MouseCursorToggle::Apply(bool locked) {
     isLocked = locked;

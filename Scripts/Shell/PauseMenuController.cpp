@@ -17,8 +17,10 @@ void PauseMenuController::Update() {
     if (!Input::GetKeyDown(toggleKey)) return;
     if (isPaused) {
         SettingsHandler* settings = SettingsHandler::Instance.get();
-        if (settings && settings->IsOpen()) settings->CloseIfOpen();
-        else Resume();
+        if (settings && settings->IsOpen())
+            settings->CloseIfOpen();
+        else
+            Resume();
     } else {
         Pause();
     }

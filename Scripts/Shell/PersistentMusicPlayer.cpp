@@ -19,7 +19,8 @@ void PersistentMusicPlayer::Awake() {
     world()->KeepAlive(sceneObject());
     AudioSource* source = audioSource.get();
     if (!source) {
-        Log::Warning("[PersistentMusicPlayer] No audio source on {0}; no music plays.", sceneObject()->name());
+        Log::Warning("[PersistentMusicPlayer] No audio source on {0}; no music plays.",
+                     sceneObject()->name());
         return;
     }
     if (source->isPlaying()) return;

@@ -1,12 +1,12 @@
 #include "Scripts/Shell/SettingsHandler.h"
 
-#include <cctype>
 #include <cmath>
 
 #include "Platform/App/Application.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Maths.h"
 #include "Platform/Core/SceneObject.h"
+#include "Platform/Core/TextChecks.h"
 #include "Platform/Core/World.h"
 #include "Platform/Preferences/Preferences.h"
 #include "Platform/Quality/QualitySettings.h"
@@ -23,12 +23,6 @@ namespace {
 constexpr int kLowRamLimitMB = 4096;
 constexpr int kMinBaseWidth = 640;
 constexpr int kMinBaseHeight = 360;
-
-bool IsBlank(const std::string& s) {
-    for (unsigned char c : s)
-        if (!std::isspace(c)) return false;
-    return true;
-}
 
 }  // namespace
 
@@ -77,11 +71,15 @@ void SettingsHandler::CloseStatic() {
 void SettingsHandler::Toggle() {
     SettingsHandler* h = Instance.get();
     if (!h || !h->settingsUI) return;
-    if (h->settingsUI->IsVisible()) h->Close();
-    else h->Open();
+    if (h->settingsUI->IsVisible())
+        h->Close();
+    else
+        h->Open();
 }
 
-bool SettingsHandler::IsGraphicsLockedByRam() { return SystemInfo::systemMemorySize() <= kLowRamLimitMB; }
+bool SettingsHandler::IsGraphicsLockedByRam() {
+    return SystemInfo::systemMemorySize() <= kLowRamLimitMB;
+}
 
 void SettingsHandler::Open() {
     SettingsUI* panel = settingsUI.get();
@@ -137,7 +135,8 @@ void SettingsHandler::LoadAndApply() {
     if (!lowRam) {
         ApplyGraphics(gfxLevel);
     } else {
-        Log::Info("Low RAM device detected ({0}MB). Locking graphics to LOW.", SystemInfo::systemMemorySize());
+        Log::Info("Low RAM device detected ({0}MB). Locking graphics to LOW.",
+                  SystemInfo::systemMemorySize());
         gfxLevel = 0;
         resScaleLevel = 0;
         ApplyGraphics(0);
@@ -210,7 +209,8 @@ void SettingsHandler::ApplyResolutionScale(int level) {
     Log::Info("Applying resolution scale level {0}", level);
     if (resolutionScales.empty()) return;
     const int count = static_cast<int>(resolutionScales.size());
-    const float s = Clamp(resolutionScales[static_cast<size_t>(Clamp(level, 0, count - 1))].scale, 0.3f, 1.0f);
+    const float s =
+        Clamp(resolutionScales[static_cast<size_t>(Clamp(level, 0, count - 1))].scale, 0.3f, 1.0f);
     int w = 0, h = 0;
     ScaledSize(s, w, h);
     appliedWidth = w;
@@ -233,50 +233,47 @@ std::vector<std::string> SettingsHandler::GetResolutionTickLabels() {
 
 // ---------------------------------------------------------------- slider handlers
 
+// Each change is applied, written and saved at once.
 void SettingsHandler::OnMusicSliderChanged(float value01) {
-    const float v = Clamp01(value01);
-    music01 = v;
-    ApplyMusic(v);
-    Preferences::SetFloat(PREF_MUSIC, v);
+    music01 = Clamp01(value01);
+    ApplyMusic(music01);
+    Preferences::SetFloat(PREF_MUSIC, music01);
     Preferences::Save();
     PlaySliderTick();
 }
 
 void SettingsHandler::OnSfxSliderChanged(float value01) {
-    const float v = Clamp01(value01);
-    sfx01 = v;
-    ApplySfx(v);
-    Preferences::SetFloat(PREF_SFX, v);
+    sfx01 = Clamp01(value01);
+    ApplySfx(sfx01);
+    Preferences::SetFloat(PREF_SFX, sfx01);
     Preferences::Save();
     PlaySliderTick();
 }
 
 void SettingsHandler::OnGraphicsSliderChanged(float value) {
-    const int level = Clamp(RoundToInt(value), 0, 2);
-    gfxLevel = level;
-    ApplyGraphics(level);
-    Preferences::SetInt(PREF_GFX, level);
-    Preferences::Save();
+    gfxLevel = StoreLevel(PREF_GFX, value, 2);
+    ApplyGraphics(gfxLevel);
     PlaySliderTick();
 }
 
 void SettingsHandler::OnFpsSliderChanged(float value) {
-    const int level = Clamp(RoundToInt(value), 0, 3);
-    fpsLevel = level;
-    ApplyFps(level);
-    Preferences::SetInt(PREF_FPS_LEVEL, level);
-    Preferences::Save();
+    fpsLevel = StoreLevel(PREF_FPS_LEVEL, value, 3);
+    ApplyFps(fpsLevel);
     PlaySliderTick();
 }
 
 void SettingsHandler::OnResolutionScaleSliderChanged(float value) {
-    const int level = Clamp(RoundToInt(value), 0, 4);
-    resScaleLevel = level;
-    ApplyResolutionScale(level);
-    Preferences::SetInt(PREF_RES_SCALE_LEVEL, level);
-    Preferences::Save();
+    resScaleLevel = StoreLevel(PREF_RES_SCALE_LEVEL, value, 4);
+    ApplyResolutionScale(resScaleLevel);
     if (SettingsUI* panel = settingsUI.get()) panel->RefreshResolutionTicks(GetResolutionTickLabels());
     PlaySliderTick();
+}
+
+int SettingsHandler::StoreLevel(const char* key, float value, int maxLevel) {
+    const int level = Clamp(RoundToInt(value), 0, maxLevel);
+    Preferences::SetInt(key, level);
+    Preferences::Save();
+    return level;
 }
 
 // ---------------------------------------------------------------- sounds and support

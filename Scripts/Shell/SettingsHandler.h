@@ -4,7 +4,8 @@
 // screen resolution against a base size captured on the first run), writes every change from the
 // panel at once, and shows and hides the panel `SettingsUI`.
 //
-// A kept-alive singleton: the first handler to wake is `Instance` for the rest of the run; a later
+// A kept-alive singleton: the first handler to wake is `Instance` for the rest of the run (set only
+// by the handler itself, never cleared; a destroyed one tests absent); a later
 // copy destroys its own object (with any panel below it) as it wakes. The menus reach it through
 // the statics `OpenStatic`, `CloseStatic` and `Toggle`.
 //
@@ -42,7 +43,7 @@ public:
     struct ResolutionScalePreset {
         ResolutionScalePreset() = default;
         ResolutionScalePreset(std::string l, float s) : label(std::move(l)), scale(s) {}
-        std::string label;  // shown to designers only
+        std::string label;   // shown to designers only
         float scale = 1.0f;  // fraction of the base size, clamped to 0.3..1.0 when used
         PLATFORM_RECORD(ResolutionScalePreset)
     };
@@ -124,6 +125,8 @@ private:
     void ApplyFps(int level);
     void ApplyResolutionScale(int level);
     void CaptureBaseResolutionIfNeeded();
+    // A slider value rounded (halves to even) and clamped to 0..maxLevel, written and saved.
+    static int StoreLevel(const char* key, float value, int maxLevel);
     // The size a preset scale gives against the base size.
     void ScaledSize(float scale, int& w, int& h) const;
     platform::Routine ReapplyAudioNextFrame();

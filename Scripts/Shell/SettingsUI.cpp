@@ -29,41 +29,26 @@ void SettingsUI::Awake() {
 
 void SettingsUI::Bind(SettingsHandler* h) {
     handler = h;
-    // The listeners hold refs: a panel or handler gone by the time a slider moves is skipped.
+    Listen(musicSlider.get(), &SettingsHandler::OnMusicSliderChanged, &SettingsUI::musicPercentText, false);
+    Listen(sfxSlider.get(), &SettingsHandler::OnSfxSliderChanged, &SettingsUI::sfxPercentText, false);
+    Listen(graphicsSlider.get(), &SettingsHandler::OnGraphicsSliderChanged, nullptr, false);
+    Listen(fpsSlider.get(), &SettingsHandler::OnFpsSliderChanged, nullptr, true);
+    // The handler refreshes the resolution ticks itself.
+    Listen(resolutionScaleSlider.get(), &SettingsHandler::OnResolutionScaleSliderChanged, nullptr, false);
+}
+
+void SettingsUI::Listen(Slider* slider, void (SettingsHandler::*change)(float),
+                        Ref<Text> SettingsUI::*percent, bool fpsLabel) {
+    if (!slider) return;
+    // The listener holds a ref: a panel gone by the time the slider moves is skipped.
     Ref<SettingsUI> self = this;
-    if (Slider* s = musicSlider.get())
-        s->onValueChanged.AddListener([self](float v) {
-            SettingsUI* ui = self.get();
-            if (!ui) return;
-            if (SettingsHandler* hh = ui->handler.get()) hh->OnMusicSliderChanged(v);
-            SetPercentText(ui->musicPercentText.get(), v);
-        });
-    if (Slider* s = sfxSlider.get())
-        s->onValueChanged.AddListener([self](float v) {
-            SettingsUI* ui = self.get();
-            if (!ui) return;
-            if (SettingsHandler* hh = ui->handler.get()) hh->OnSfxSliderChanged(v);
-            SetPercentText(ui->sfxPercentText.get(), v);
-        });
-    if (Slider* s = graphicsSlider.get())
-        s->onValueChanged.AddListener([self](float v) {
-            SettingsUI* ui = self.get();
-            if (!ui) return;
-            if (SettingsHandler* hh = ui->handler.get()) hh->OnGraphicsSliderChanged(v);
-        });
-    if (Slider* s = fpsSlider.get())
-        s->onValueChanged.AddListener([self](float v) {
-            SettingsUI* ui = self.get();
-            if (!ui) return;
-            if (SettingsHandler* hh = ui->handler.get()) hh->OnFpsSliderChanged(v);
-            ui->RefreshFpsLabel(RoundToInt(v));
-        });
-    if (Slider* s = resolutionScaleSlider.get())
-        s->onValueChanged.AddListener([self](float v) {
-            SettingsUI* ui = self.get();
-            if (!ui) return;
-            if (SettingsHandler* hh = ui->handler.get()) hh->OnResolutionScaleSliderChanged(v);
-        });
+    slider->onValueChanged.AddListener([self, change, percent, fpsLabel](float v) {
+        SettingsUI* ui = self.get();
+        if (!ui) return;
+        if (SettingsHandler* h = ui->handler.get()) (h->*change)(v);
+        if (percent) SetPercentText((ui->*percent).get(), v);
+        if (fpsLabel) ui->RefreshFpsLabel(RoundToInt(v));
+    });
 }
 
 void SettingsUI::SyncFromHandler(float music01, float sfx01, int gfxLevel, int fpsLevel, int resScaleLevel,
@@ -129,7 +114,9 @@ void SettingsUI::SetResolutionInteractable(bool value) {
     if (Slider* s = resolutionScaleSlider.get()) s->interactable = value;
 }
 
-void SettingsUI::CloseButton() { SettingsHandler::CloseStatic(); }
+void SettingsUI::CloseButton() {
+    SettingsHandler::CloseStatic();
+}
 
 void SettingsUI::SupportButton() {
     if (SettingsHandler* h = SettingsHandler::Instance.get()) h->OpenSupport();

@@ -57,6 +57,10 @@ protected:
     void Awake() override;
 
 private:
+    // Forwards the slider's changes to the handler's `change`, then refreshes a percentage label
+    // (when `percent` is set) or the frame-rate label.
+    void Listen(platform::Slider* slider, void (SettingsHandler::*change)(float),
+                platform::Ref<platform::Text> SettingsUI::*percent, bool fpsLabel);
     static void SetPercentText(platform::Text* label, float value01);
     void RefreshFpsLabel(int fpsLevel);
 

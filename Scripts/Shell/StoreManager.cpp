@@ -25,7 +25,9 @@ void StoreManager::Awake() {
     RefreshAllUI();
 }
 
-void StoreManager::OnEnable() { RefreshAllUI(); }
+void StoreManager::OnEnable() {
+    RefreshAllUI();
+}
 
 void StoreManager::OpenStore() {
     if (SceneObject* root = storeRoot.get()) root->SetActive(true);
@@ -48,7 +50,9 @@ void StoreManager::ToggleSelectSkin(HorseSkinId skinId) {
     SetSelectedSkinId(id == GetSelectedSkinId() ? 0 : id);
 }
 
-int StoreManager::GetSelectedSkinId() const { return Preferences::GetInt(Prefs::SelectedHorseSkin, 0); }
+int StoreManager::GetSelectedSkinId() const {
+    return Preferences::GetInt(Prefs::SelectedHorseSkin, 0);
+}
 
 void StoreManager::SetSelectedSkinId(int skinId) {
     const int v = skinId > 0 ? std::min(skinId, static_cast<int>(HorseSkinId::Burned)) : 0;
@@ -82,7 +86,8 @@ void StoreManager::AddCoins(int coinsAmount) {
     Preferences::SetInt(kPlayerCoins, SaturatingAdd(Preferences::GetInt(kPlayerCoins, 0), coinsAmount));
     Preferences::Save();
     if (debugLogs)
-        Log::Info("[StoreManager] Added {0} coins. Total now: {1}", coinsAmount, Preferences::GetInt(kPlayerCoins, 0));
+        Log::Info("[StoreManager] Added {0} coins. Total now: {1}", coinsAmount,
+                  Preferences::GetInt(kPlayerCoins, 0));
 }
 
 void StoreManager::SkinUI::Reflect(TypeBuilder<SkinUI>& b) {

@@ -3,7 +3,7 @@
 // preference "PREF_SELECTED_HORSE_SKIN" (ids 0..4, missing counts as 0), which the gameplay scenes
 // read to show the horse; each choice is announced through `onSkinSelectedChanged` with the new id.
 // `AddCoins` adds store coins to the preference "PlayerCoins", where they wait until the save
-// manager moves them into the wallet.
+// manager moves them into the wallet; the waiting total stops at the largest int instead of wrapping.
 //
 // A scene-local singleton: `Instance` is the store that woke last. It keeps no state besides the
 // panel's visibility; missing rows, buttons and labels are skipped one by one.

@@ -66,11 +66,11 @@ TEST_F(MenuButtonFXTest, EventsSnapColourScaleAndSoundAtTimeScaleZero) {
         float scale;
         float played;  // total output after the step
     } steps[] = {
-        {"enter", kHover, 1.04f, 0.6f},   {"enter", kHover, 1.04f, 0.6f},  // once per entry
-        {"down", kPressed, 0.98f, 1.5f},  {"up", kHover, 1.04f, 1.5f},
-        {"down", kPressed, 0.98f, 2.4f},  {"exit", kNormal, 1.0f, 2.4f},   // leaving clears the press
-        {"enter", kHover, 1.04f, 3.0f},   {"exit", kNormal, 1.0f, 3.0f},
-        {"select", kHover, 1.04f, 3.6f},  {"select", kHover, 1.04f, 4.2f},  // every select sounds
+        {"enter", kHover, 1.04f, 0.6f},    {"enter", kHover, 1.04f, 0.6f},  // once per entry
+        {"down", kPressed, 0.98f, 1.5f},   {"up", kHover, 1.04f, 1.5f},
+        {"down", kPressed, 0.98f, 2.4f},   {"exit", kNormal, 1.0f, 2.4f},  // leaving clears the press
+        {"enter", kHover, 1.04f, 3.0f},    {"exit", kNormal, 1.0f, 3.0f},
+        {"select", kHover, 1.04f, 3.6f},   {"select", kHover, 1.04f, 4.2f},  // every select sounds
         {"deselect", kNormal, 1.0f, 4.2f},
     };
     for (const Step& s : steps) {
@@ -181,7 +181,7 @@ TEST_F(MusicTest, FadesInOnRealTimeAndPlaysOnAcrossThreeSceneChanges) {
         EXPECT_EQ(world().FindObjectsByType<AudioSource>().size(), 1u);
         EXPECT_TRUE(source->isPlaying());
         EXPECT_GT(source->time() + (source->time() < before ? 1.0f : 0.0f), before);  // no restart
-        EXPECT_FLOAT_EQ(source->volume, 1.0f);  // no second fade
+        EXPECT_FLOAT_EQ(source->volume, 1.0f);                                        // no second fade
     }
 }
 

@@ -32,7 +32,8 @@ std::string SettingsScene(int resTicks = 5, const std::string& fpsTicks = "") {
     for (int i = 0; i < resTicks; ++i) {
         ticks += std::string(i ? ", " : "") + R"({"ref": "Settings/Panel/Res)" + std::to_string(i) +
                  R"(", "component": "Text"})";
-        tickObjects += R"(, {"name": "Res)" + std::to_string(i) + R"(", "components": [{"type": "Text", "fields": {"text": "keep"}}]})";
+        tickObjects += R"(, {"name": "Res)" + std::to_string(i) +
+                       R"(", "components": [{"type": "Text", "fields": {"text": "keep"}}]})";
     }
     std::string fps = fpsTicks.empty() ? R"({"ref": "Settings/Panel/Fps0", "component": "Text"},
         {"ref": "Settings/Panel/Fps1", "component": "Text"}, {"ref": "Settings/Panel/Fps2", "component": "Text"},
@@ -50,9 +51,11 @@ std::string SettingsScene(int resTicks = 5, const std::string& fpsTicks = "") {
         "graphicsSlider": {"ref": "Settings/Panel/Gfx", "component": "Slider"},
         "fpsSlider": {"ref": "Settings/Panel/Fps", "component": "Slider"},
         "fpsValueText": {"ref": "Settings/Panel/FpsValue", "component": "Text"},
-        "fpsTickTexts": [)" + fps + R"(],
+        "fpsTickTexts": [)" +
+           fps + R"(],
         "resolutionScaleSlider": {"ref": "Settings/Panel/Res", "component": "Slider"},
-        "resolutionTickTexts": [)" + ticks + R"(]}}],
+        "resolutionTickTexts": [)" +
+           ticks + R"(]}}],
         "children": [
           {"name": "Music", "components": [{"type": "Slider"}]},
           {"name": "MusicPct", "components": [{"type": "Text"}]},
@@ -178,8 +181,8 @@ TEST_F(SettingsTest, VolumeToDecibels) {
     SettingsHandler* h = Boot();
     struct Case {
         float in, db;
-    } cases[] = {{0.0f, -80.0f}, {0.0001f, -80.0f}, {0.001f, -60.0f}, {0.1f, -20.0f},
-                 {0.5f, -6.0206f}, {1.0f, 0.0f},     {2.0f, 0.0f},    {-1.0f, -80.0f}};
+    } cases[] = {{0.0f, -80.0f},   {0.0001f, -80.0f}, {0.001f, -60.0f}, {0.1f, -20.0f},
+                 {0.5f, -6.0206f}, {1.0f, 0.0f},      {2.0f, 0.0f},     {-1.0f, -80.0f}};
     for (const Case& c : cases) EXPECT_NEAR(h->Slider01ToDb(c.in), c.db, 1e-4f) << c.in;
     // Moving the slider to either end reaches the mixer at once.
     SliderAt("Music")->SetValue(0.0f);
@@ -268,7 +271,7 @@ TEST_F(SettingsTest, SliderTickCooldownCountsRealTimeAndPlaysAtTimeScaleZero) {
     SliderAt("Music")->SetValue(0.8f);  // 0.05 s later: too soon
     Frames(1, 0.02);
     EXPECT_NEAR(TickOutput(), 0.6f, 1e-6f);  // one tick at the slider volume
-    SliderAt("Music")->SetValue(0.7f);  // 0.07 s after the first: plays
+    SliderAt("Music")->SetValue(0.7f);       // 0.07 s after the first: plays
     Frames(1, 0.01);
     EXPECT_NEAR(TickOutput(), 1.2f, 1e-6f);  // two overlapping ticks
 }

@@ -23,8 +23,10 @@ std::string StoreScene(const std::vector<std::string>& ids) {
                    R"(", "components": [{"type": "Button"}, {"type": "Text"}]})";
     }
     return R"({"objects": [{"name": "Store", "components": [{"type": "StoreManager", "fields": {
-        "storeRoot": {"ref": "Store/Panel"}, "skins": [)" + rows + R"(, null]}}],
-      "children": [{"name": "Panel", "active": false, "children": [)" + objects + "]}]}]}";
+        "storeRoot": {"ref": "Store/Panel"}, "skins": [)" +
+           rows + R"(, null]}}],
+      "children": [{"name": "Panel", "active": false, "children": [)" +
+           objects + "]}]}]}";
 }
 
 class StoreManagerTest : public testing_support::TestWorld {
