@@ -55,8 +55,8 @@ TEST_F(AnimationEventTest, EventsFromSceneDataFireOncePerPassInTimeOrder) {
     // A big step passes several loops at once: still one call per passed occurrence, in time order.
     Record().clear();
     auto* a = world().FindFirstObjectByType<Animator>();
-    a->Advance(1.0f);  // 0.7656 -> 1.7656: Open at 1.125, Close at 1.25, Open at 1.625
-    EXPECT_EQ(Record(), (std::vector<std::string>{"Wolf Open @49", "Wolf Close", "Wolf Open @49"}));
+    a->Advance(1.0f);  // 0.7656 -> 1.7656: Open 1.125, Close 1.25, Open 1.625, Close 1.75
+    EXPECT_EQ(Record(), (std::vector<std::string>{"Wolf Open @49", "Wolf Close", "Wolf Open @49", "Wolf Close"}));
 }
 
 TEST_F(AnimationEventTest, NonLoopingClipFiresOnceDisabledReceiversTooUnknownNameWarns) {
