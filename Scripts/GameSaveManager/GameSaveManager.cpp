@@ -3,6 +3,7 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Core/World.h"
 #include "Platform/Files/Files.h"
+#include "Platform/Preferences/Preferences.h"
 #include "Platform/Scenes/SceneManager.h"
 #include "Platform/Scenes/SceneRegistry.h"
 #include "Scripts/SaveSystem/DialogueSystemDefaultsStore.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr float kGateReopenDelay = 0.1f;
 constexpr float kInventoryTimeout = 5.0f;
+constexpr const char* kStoreCoinsKey = "PlayerCoins";
 
 }  // namespace
 
@@ -241,13 +243,15 @@ void GameSaveManager::EndLoad() {
     const bool inventories = inventorySavePending;
     savePending = false;
     inventorySavePending = false;
-    if (!marks.empty()) {
-        for (auto& [sid, type] : marks) MarkObjectDisabledForNextLoad(sid.get(), type);
-    } else if (save) {
-        SaveGame();
-    } else if (inventories) {
-        InventorySaveBridge::WriteAllInventories();
+    // Each mark saves first; a mark whose object went with the load still leaves its save.
+    bool saved = false;
+    for (auto& [sid, type] : marks) {
+        if (!sid) continue;
+        MarkObjectDisabledForNextLoad(sid.get(), type);
+        saved = true;
     }
+    if (!saved && (save || !marks.empty())) SaveGame();
+    else if (!saved && inventories) InventorySaveBridge::WriteAllInventories();
 }
 
 // ---------------------------------------------------------------- new game, marks, preview
@@ -317,6 +321,33 @@ void GameSaveManager::PreviewCapture() {
 
 void GameSaveManager::AddCoins() {
     if (!addStoreCoinsOnLoad) return;
+    packwarden::Packwarden* master = world()->FindFirstObjectByType<packwarden::Packwarden>(false);
+    if (!master) {
+        Log::Warning("No Packwarden found in scene. Cannot add store coins on load.");
+        return;
+    }
+    invMaster = master;
+    packwarden::Wallet* wallet = master->GetWallet();
+    if (!wallet || !wallet->CurrencyExists(CurrencyName)) {
+        if (master->debug)
+            master->DebugLog("Currency: " + CurrencyName +
+                                 " does not exist in the player wallet. Cannot add currency to player wallet.",
+                             2);
+        return;
+    }
+    const int coins = Preferences::GetInt(kStoreCoinsKey, 0);
+    // The coins leave the preference only once the wallet has taken them.
+    if (coins < 0) {
+        Log::Warning("[Save] The waiting store coins ({0}) are negative; they are not moved into the wallet.", coins);
+        return;
+    }
+    if (!wallet->AddCurrency(CurrencyName, coins)) {
+        Log::Warning("[Save] The wallet refused {0} store coins for '{1}'; they stay waiting.", coins, CurrencyName);
+        return;
+    }
+    Preferences::SetInt(kStoreCoinsKey, 0);
+    wallet->RaiseCurrencyChanged();
+    SaveGameWithDelay();
 }
 
 void GameSaveManager::SaveGameWithDelay() { Invoke("SaveGame", 1.5f); }

@@ -35,6 +35,7 @@
 
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Ref.h"
+#include "Platform/Packwarden/Packwarden.h"
 #include "Platform/Time/Routine.h"
 #include "Scripts/SaveSystem/RpgGameSaveData.h"
 #include "Scripts/SaveSystem/SaveID.h"
@@ -110,7 +111,7 @@ private:
     bool saveSceneName = true;
     bool addStoreCoinsOnLoad = false;
     std::string CurrencyName = "Gold Coins";
-    platform::Ref<platform::Component> invMaster;
+    platform::Ref<platform::packwarden::Packwarden> invMaster;
     std::string dialogueDefaultsFileName = "ds_defaults.json";
     bool overwriteDefaultsOnEverySave = false;
 

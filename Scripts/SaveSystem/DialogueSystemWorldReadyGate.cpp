@@ -1,7 +1,11 @@
 #include "Scripts/SaveSystem/DialogueSystemWorldReadyGate.h"
 
+#include <algorithm>
+
 #include "Platform/Core/Log.h"
 #include "Platform/Core/World.h"
+#include "Platform/Dialogue/DialogueSystem.h"
+#include "Platform/Dialogue/DialogueTrigger.h"
 #include "Platform/Time/Time.h"
 
 using namespace platform;
@@ -45,12 +49,26 @@ void DialogueSystemWorldReadyGate::InjectIntoAllTriggersInScene() {
     _injectedThisScene = true;
     int injected = 0;
     int found = 0;
+    if (dialogue::DialogueSystem* ds = dialogue::DialogueSystem::Instance()) {
+        std::vector<dialogue::DialogueTrigger*> triggers = ds->FindAllTriggers();
+        found = static_cast<int>(triggers.size());
+        for (dialogue::DialogueTrigger* trigger : triggers) {
+            if (!trigger) continue;
+            std::vector<std::string>& list = trigger->EnsureCondition().luaConditions;
+            if (std::find(list.begin(), list.end(), luaGateExpression) != list.end()) continue;
+            std::vector<std::string> gated = list;
+            gated.push_back(luaGateExpression);
+            list = std::move(gated);
+            ++injected;
+        }
+    }
     if (logDebug)
         Log::Info("[DS Gate] Injected into {0}/{1} triggers in scene '{2}'.", injected, found,
                   SceneManager::ActiveSceneName());
 }
 
 void DialogueSystemWorldReadyGate::ApplyLuaVar() {
+    dialogue::DialogueManager::SetVariable(luaGateVariable, dialogue::LuaValue(isWorldReady));
     if (logDebug) Log::Info("[DS Gate] {0} = {1}", luaGateVariable, isWorldReady);
 }
 

@@ -10,7 +10,7 @@
 #include "Platform/Files/Files.h"
 #include "Platform/Scenes/SceneManager.h"
 #include "Platform/Time/Time.h"
-#include "SaveFixture.h"
+#include "Support/SaveFixture.h"
 #include "Scripts/SaveSystem/DialogueSystemWorldReadyGate.h"
 #include "Scripts/SaveSystem/SaveID.h"
 #include "Scripts/SaveSystem/SaveablePlayerTransform.h"
@@ -69,7 +69,7 @@ TEST_F(GameSaveManagerTest, CaptureGivesOneRecordPerSaveableInSceneAndComponentO
 
 TEST_F(GameSaveManagerTest, SaveLoadSaveGivesTheSameBytesInBothLayouts) {
     MakeRoom();
-    Frames(1);
+    Frames(3);  // the gate has written its variable
     Probe("Crate")->value = "line\nbreak \"q\" \\ é";
     manager()->MarkPickupCollected("coin-1");
     manager()->SaveGame();
@@ -82,7 +82,7 @@ TEST_F(GameSaveManagerTest, SaveLoadSaveGivesTheSameBytesInBothLayouts) {
     manager()->LoadGame();
     EXPECT_EQ(Probe("Crate")->value, "line\nbreak \"q\" \\ é");
     EXPECT_TRUE(manager()->IsPickupCollected("coin-1"));
-    Frames(3);
+    Frames(8);  // the gate is open again, as it was at the first save
     manager()->SaveGame();
     EXPECT_EQ(SaveText(), first);
 

@@ -27,6 +27,7 @@ public:
     int restores = 0;
     std::string lastRestored;
     int restoreFrame = -1;
+    bool worldReadyAtRestore = true;
     platform::Vector3 positionAtRestore{0, 0, 0};
 
     platform::Value CaptureState() override;
@@ -34,11 +35,13 @@ public:
 };
 
 class SaveFixture : public testing_support::TestWorld {
+public:
+    static std::string RoomJson(bool autoLoad, const std::string& extraObjects);
+
 protected:
     // "SaveRoom": Systems (GameSaveManager with autoLoadOnStart as given, the gate, SaveHotkeys),
     // Player (SaveID "player", probe), Crate (SaveID "crate", probe), all extra objects appended.
     void MakeRoom(bool autoLoad = false, const std::string& extraObjects = "");
-    static std::string RoomJson(bool autoLoad, const std::string& extraObjects);
     GameSaveManager* manager() { return GameSaveManager::Instance(); }
     SaveProbe* Probe(const std::string& path);
     std::string SaveText();

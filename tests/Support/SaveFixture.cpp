@@ -1,7 +1,8 @@
-#include "SaveFixture.h"
+#include "Support/SaveFixture.h"
 
 #include "Platform/Core/Transform.h"
 #include "Platform/Core/World.h"
+#include "Platform/Dialogue/DialogueSystem.h"
 #include "Platform/Time/Time.h"
 #include "Platform/Files/Files.h"
 #include "Platform/Json/Json.h"
@@ -25,6 +26,7 @@ bool SaveProbe::RestoreState(const Value& state) {
     lastRestored = state.AsString();
     restoreFrame = Time::frameCount();
     positionAtRestore = transform()->position();
+    worldReadyAtRestore = dialogue::DialogueManager::GetVariable("WorldReady").BoolOr(false);
     if (mode != Mode::Record) {
         value = lastRestored;
         return true;
