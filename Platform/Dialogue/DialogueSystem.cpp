@@ -37,12 +37,14 @@ void DialogueSystem::LoadGameDatabase() {
 }
 
 void DialogueSystem::AddDatabase(DialogueDatabase database) {
-    // The default database is the first one; a stand-in empty one makes room for a real one.
-    if (databases_.size() == 1 && databases_[0].name.empty() && databases_[0].variables.empty() &&
-        databases_[0].quests.empty() && databases_[0].conversations.empty())
-        databases_.clear();
     databases_.push_back(std::move(database));
     ApplyInitialValues(databases_.back(), true);
+}
+
+void DialogueSystem::ReplaceDatabases(std::vector<DialogueDatabase> databases) {
+    databases_ = std::move(databases);
+    if (databases_.empty()) databases_.emplace_back();
+    ResetDatabase(DatabaseResetOptions::KeepAllLoaded);
 }
 
 void DialogueSystem::ApplyInitialValues(const DialogueDatabase& db, bool onlyUnset) {
@@ -122,12 +124,23 @@ std::vector<DialogueTrigger*> DialogueSystem::FindAllTriggers() const {
 
 bool DialogueSystem::StartConversation(std::string_view title, Transform* actor, Transform* conversant) {
     if (title.empty() || isConversationActive()) return false;
+    if (!HasConversation(title)) {
+        Log::Warning("[Dialogue] Conversation '{0}' not found in the dialogue database.", std::string(title));
+        return false;
+    }
     currentConversation_ = std::string(title);
     actor_ = actor;
     conversant_ = conversant;
     ConversationStarted.Raise(currentConversation_);
     RaiseConversationEvents(true);
     return true;
+}
+
+bool DialogueSystem::HasConversation(std::string_view title) const {
+    for (const auto& db : databases_)
+        for (const auto& c : db.conversations)
+            if (c.title == title) return true;
+    return false;
 }
 
 void DialogueSystem::StopConversation() {

@@ -14,7 +14,8 @@
 // `GetSaveData` returned brings back exactly that state. With `RevertToDefault` only the first
 // (default) database stays loaded; `KeepAllLoaded` keeps every loaded database.
 //
-// Conversations: `StartConversation` refuses a second one while one runs; start and end raise
+// Conversations: `StartConversation` refuses a title that no database lists and a second one while
+// one runs; start and end raise
 // `ConversationStarted` / `ConversationEnded` (title) and the `DialogueSystemEvents` components on
 // the actor's and the conversant's objects.
 //
@@ -69,9 +70,13 @@ public:
     bool ApplySaveData(std::string_view data, DatabaseResetOptions options = DatabaseResetOptions::KeepAllLoaded);
 
     // ---- databases
-    // Adds a database; its initial values are set for names that hold nothing yet.
+    // Adds a database after the default one (the game's, possibly empty); its initial values are
+    // set for names that hold nothing yet.
     void AddDatabase(DialogueDatabase database);
     const std::vector<DialogueDatabase>& databases() const { return databases_; }
+    // Unloads every database and loads these (the first is the default one); every variable and
+    // quest starts again from their initial values.
+    void ReplaceDatabases(std::vector<DialogueDatabase> databases);
     // Every variable and quest back to the initial values (only the first database's with
     // `RevertToDefault`, which also unloads the others).
     void ResetDatabase(DatabaseResetOptions options);
@@ -83,9 +88,11 @@ public:
     std::vector<DialogueTrigger*> FindAllTriggers() const;
 
     // ---- conversations
-    // False (and nothing raised) while another conversation runs or for a blank title.
+    // False (and nothing raised) while another conversation runs, for a blank title, and (with a
+    // warning) for a title that no database lists.
     bool StartConversation(std::string_view title, Transform* actor = nullptr, Transform* conversant = nullptr);
     void StopConversation();
+    bool HasConversation(std::string_view title) const;
     bool isConversationActive() const { return !currentConversation_.empty(); }
     const std::string& currentConversation() const { return currentConversation_; }
 
