@@ -5,6 +5,7 @@
 
 #include "Platform/Animation/Animator.h"
 #include "Platform/Brakken/Damager.h"
+#include "Platform/Dialogue/DialogueSystem.h"
 #include "Platform/Foemind/Agent.h"
 #include "Platform/Physics/BoxCollider.h"
 #include "Scripts/Gameplay/FoemindDamageToBeastRig.h"
@@ -72,6 +73,18 @@ TEST_F(GameSceneHorseTest, GruntsBiteThroughTheirHitBoxAndTakeTheSwordsHits) {
     ASSERT_TRUE(world().FindByPath("Player/Sword")->GetComponent<brakken::Damager>()->DoDamage(grunt));
     EXPECT_LE(agent->GetHealth()->currentHealth, before - 10);
     EXPECT_EQ(agent->LastAttacker(), world().FindByPath("Player/Sword")->transform());
+}
+
+TEST_F(GameSceneHorseTest, TheBlacksmithStandsStillWhileThePlayerTalksToHim) {
+    ASSERT_TRUE(testing_support::LoadFirstScene("Game"));
+    Frames(1);
+    SceneObject* smith = world().FindByPath("Blacksmith");
+    auto* agent = smith->GetComponent<foemind::Agent>();
+    ASSERT_TRUE(dialogue::DialogueManager::StartConversation("Blacksmith", world().FindByPath("Player")->transform(),
+                                                             smith->transform()));
+    EXPECT_TRUE(agent->IsMovementStopped());
+    dialogue::DialogueManager::StopConversation();
+    EXPECT_FALSE(agent->IsMovementStopped());
 }
 
 }  // namespace
