@@ -17,31 +17,33 @@ uint64_t KeyOf(const Component* c) { return RefRemap::Key(c->handle()); }
 
 void* InstanceOf(Component* c) { return static_cast<void*>(c); }
 
-// A float or int member of a record that can be read and written, by name.
+bool IsAmountType(const TypeInfo* t) { return t->kind == TypeKind::Float || t->kind == TypeKind::Int; }
+
+// A float or int member of a record that can be read and written, by name: a property first,
+// then a field.
 std::optional<LevelScaledDamageLink::Amount> FindAmount(const BoxedValue& b, std::string_view name) {
     LevelScaledDamageLink::Amount a;
     a.holder = b.data;
     a.instance = b.data.get();
     constexpr uint32_t kAny = kInstance | kAnyAccess;
-    const PropertyInfo* p = b.type->FindProperty(name, kAny);
-    if (p && p->CanRead() && p->CanWrite() && (p->type->kind == TypeKind::Float || p->type->kind == TypeKind::Int)) {
+    const TypeInfo* type = nullptr;
+    Value v;
+    if (const PropertyInfo* p = b.type->FindProperty(name, kAny);
+        p && p->CanRead() && p->CanWrite() && IsAmountType(p->type)) {
         a.property = p;
-        const Value v = p->get(a.instance);
-        a.isInt = p->type->kind == TypeKind::Int;
-        a.original = v.AsFloat();
-        a.originalInt = v.AsInt();
-        return a;
-    }
-    const FieldInfo* f = b.type->FindField(name, kAny);
-    if (f && f->get && f->set && (f->type->kind == TypeKind::Float || f->type->kind == TypeKind::Int)) {
+        type = p->type;
+        v = p->get(a.instance);
+    } else if (const FieldInfo* f = b.type->FindField(name, kAny); f && f->get && f->set && IsAmountType(f->type)) {
         a.field = f;
-        const Value v = f->get(a.instance);
-        a.isInt = f->type->kind == TypeKind::Int;
-        a.original = v.AsFloat();
-        a.originalInt = v.AsInt();
-        return a;
+        type = f->type;
+        v = f->get(a.instance);
+    } else {
+        return std::nullopt;
     }
-    return std::nullopt;
+    a.isInt = type->kind == TypeKind::Int;
+    a.original = v.AsFloat();
+    a.originalInt = v.AsInt();
+    return a;
 }
 
 void Walk(const Value& obj, int depth, std::unordered_set<const void*>& visited,
