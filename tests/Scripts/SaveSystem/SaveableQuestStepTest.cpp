@@ -119,9 +119,9 @@ TEST_F(SaveableQuestStepTest, QuestStateActivatorSwitchesNothing) {
     a->Apply();
     EXPECT_FALSE(world().FindByPath("Tent")->activeSelf());
     EXPECT_TRUE(world().FindByPath("Fire")->activeSelf());
-    QuestStateActivator plain;
-    ASSERT_EQ(plain.requiredStates.size(), 1u);
-    EXPECT_EQ(plain.requiredStates[0], QuestStateActivator::QuestState::Active);
+    auto* plain = world().CreateObject("Plain")->AddComponent<QuestStateActivator>();
+    ASSERT_EQ(plain->requiredStates.size(), 1u);
+    EXPECT_EQ(plain->requiredStates[0], QuestStateActivator::QuestState::Active);
 }
 
 }  // namespace
