@@ -81,14 +81,15 @@ struct Filled {
         for (int i = 0; i < 50; ++i) ds->SetQuestState("Quest" + std::to_string(i), QuestState::Active);
         saved = ds->GetSaveData();
     }
+    void CopySaved() const {
+        std::string copy = saved;
+        benchmark::DoNotOptimize(copy.data());
+    }
 };
 
 void BM_SaveString_Copy_Baseline(benchmark::State& state) {
     Filled f;
-    for (auto _ : state) {
-        std::string copy = f.saved;
-        benchmark::DoNotOptimize(copy.data());
-    }
+    for (auto _ : state) f.CopySaved();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.saved.size()));
 }
 BENCHMARK(BM_SaveString_Copy_Baseline);
@@ -97,11 +98,7 @@ void BM_SaveString_Get(benchmark::State& state) {
     Filled f;
     TimeAgainstBaseline(
         state, [&] { benchmark::DoNotOptimize(f.ds->GetSaveData()); },
-        [&] {
-            std::string copy = f.saved;
-            benchmark::DoNotOptimize(copy.data());
-        },
-        2000);
+        [&] { f.CopySaved(); }, 2000);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.saved.size()));
 }
 BENCHMARK(BM_SaveString_Get);
@@ -110,11 +107,7 @@ void BM_SaveString_Apply(benchmark::State& state) {
     Filled f;
     TimeAgainstBaseline(
         state, [&] { benchmark::DoNotOptimize(f.ds->ApplySaveData(f.saved)); },
-        [&] {
-            std::string copy = f.saved;
-            benchmark::DoNotOptimize(copy.data());
-        },
-        2000);
+        [&] { f.CopySaved(); }, 2000);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.saved.size()));
 }
 BENCHMARK(BM_SaveString_Apply);

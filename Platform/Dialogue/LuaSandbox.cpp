@@ -180,6 +180,29 @@ bool LuaSandbox::Protected(F& body) const {
     return rc == LUA_OK;
 }
 
+template <class V, class Convert>
+std::vector<std::pair<std::string, V>> LuaSandbox::SortedEntries(const void* tableKey, Convert convert) const {
+    std::vector<std::pair<std::string, V>> out;
+    auto body = [&](lua_State* L) {
+        lua_rawgetp(L, LUA_REGISTRYINDEX, tableKey);
+        int table = lua_gettop(L);
+        lua_pushnil(L);
+        while (lua_next(L, table) != 0) {
+            if (lua_type(L, -2) == LUA_TSTRING) {
+                if (std::optional<V> v = convert(L, lua_gettop(L))) {
+                    size_t n = 0;
+                    const char* k = lua_tolstring(L, -2, &n);
+                    out.emplace_back(std::string(k, n), std::move(*v));
+                }
+            }
+            lua_pop(L, 1);
+        }
+    };
+    Protected(body);
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
+
 void* LuaSandbox::Allocate(void* ud, void* ptr, size_t osize, size_t nsize) {
     auto* m = static_cast<Memory*>(ud);
     const size_t old = ptr ? osize : 0;
@@ -294,26 +317,11 @@ void LuaSandbox::SetVariable(std::string_view name, const LuaValue& value) {
 }
 
 std::vector<std::pair<std::string, LuaValue>> LuaSandbox::Variables() const {
-    std::vector<std::pair<std::string, LuaValue>> out;
-    auto body = [&](lua_State* L) {
-        lua_rawgetp(L, LUA_REGISTRYINDEX, &kVariableKey);
-        int table = lua_gettop(L);
-        lua_pushnil(L);
-        while (lua_next(L, table) != 0) {
-            if (lua_type(L, -2) == LUA_TSTRING) {
-                LuaValue v = ToValue(L, -1);
-                if (!v.IsNil()) {
-                    size_t n = 0;
-                    const char* s = lua_tolstring(L, -2, &n);
-                    out.emplace_back(std::string(s, n), std::move(v));
-                }
-            }
-            lua_pop(L, 1);
-        }
-    };
-    Protected(body);
-    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    return out;
+    return SortedEntries<LuaValue>(&kVariableKey, [](lua_State* L, int index) -> std::optional<LuaValue> {
+        LuaValue v = ToValue(L, index);
+        if (v.IsNil()) return std::nullopt;
+        return v;
+    });
 }
 
 void LuaSandbox::ClearVariables() {
@@ -354,25 +362,7 @@ void LuaSandbox::SetQuestState(std::string_view quest, QuestState state) {
 }
 
 std::vector<std::pair<std::string, QuestState>> LuaSandbox::Quests() const {
-    std::vector<std::pair<std::string, QuestState>> out;
-    auto body = [&](lua_State* L) {
-        lua_rawgetp(L, LUA_REGISTRYINDEX, &kQuestKey);
-        int table = lua_gettop(L);
-        lua_pushnil(L);
-        while (lua_next(L, table) != 0) {
-            if (lua_type(L, -2) == LUA_TSTRING) {
-                if (auto s = StateOfQuestEntry(L, -1)) {
-                    size_t n = 0;
-                    const char* k = lua_tolstring(L, -2, &n);
-                    out.emplace_back(std::string(k, n), *s);
-                }
-            }
-            lua_pop(L, 1);
-        }
-    };
-    Protected(body);
-    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    return out;
+    return SortedEntries<QuestState>(&kQuestKey, StateOfQuestEntry);
 }
 
 void LuaSandbox::ClearQuests() {

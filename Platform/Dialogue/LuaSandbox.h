@@ -94,6 +94,9 @@ private:
     // Runs `body(L)` under lua_pcall; false when it raised (the error is dropped).
     template <class F>
     bool Protected(F& body) const;
+    // The string-keyed entries of a registry table that `convert(L, index)` accepts, by name.
+    template <class V, class Convert>
+    std::vector<std::pair<std::string, V>> SortedEntries(const void* tableKey, Convert convert) const;
 
     lua_State* L_ = nullptr;
     Memory memory_;

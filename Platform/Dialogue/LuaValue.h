@@ -2,7 +2,9 @@
 // an integer, a float number or a string (any bytes). Lua keeps integers and floats apart
 // (`math.type`), and so does this type, so a value read back and written again is the same value.
 //
-// `AsBool` is Lua's own truth test: only nil and false are false (0 and "" are true).
+// `AsBool` is Lua's own truth test: only nil and false are false (0 and "" are true). A flag's
+// boolean reading, as game code takes it from a variable it writes, is `BoolOr(false)`: true only
+// for the boolean true.
 #pragma once
 
 #include <cstdint>

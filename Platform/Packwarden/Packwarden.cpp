@@ -83,6 +83,10 @@ std::string Packwarden::SaveText() const {
 Packwarden::Result Packwarden::Save() {
     std::string file = SaveFileName();
     if (!Files::IsValidName(file)) return {false, "cannot save to '" + file + "': invalid file name"};
+    // Before its first frame a master holds no slots yet; writing then would replace the player's
+    // file with empty inventories.
+    for (Inventory* inv : GetInventories())
+        if (!inv->IsSetUp() && inv->slotCount > 0) return {false, "not set up yet; '" + file + "' is left as it was"};
     FileError err = Files::WriteText(file, SaveText());
     if (err != FileError::None) return {false, "could not write '" + file + "': " + FileErrorText(err)};
     return {};

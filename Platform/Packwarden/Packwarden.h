@@ -11,7 +11,8 @@
 // `Files::WriteText` (atomic: a failed write leaves the old file whole), a `RecordText` document
 // ("PackwardenSave 1") with the inventories' slots and the wallet's amounts. `Save` and `Load`
 // answer a `Result`; a failure carries a message for the caller's log ("could not write
-// 'Packwarden/Player.inv': disk write failed").
+// 'Packwarden/Player.inv': disk write failed"). A master that is not set up yet refuses to save
+// (its empty slots would replace the player's file).
 //
 // Load: no file is not a failure (nothing changes). A damaged file is refused whole: nothing
 // changes. Otherwise every entry is applied; entries that do not resolve (an item id that is not

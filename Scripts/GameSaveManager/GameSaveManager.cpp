@@ -124,7 +124,7 @@ void GameSaveManager::LoadGame() {
     BeginLoad();
     RpgGameSaveData data;
     std::string why;
-    switch (SaveFileIO::Read(fileName, data, &why)) {
+    switch (SaveFileIO::ReadSave(fileName, data, &why)) {
         case ReadOutcome::Missing:
             Log::Warning("[Save] No save file found.");
             ReopenGate();
@@ -170,7 +170,7 @@ Routine GameSaveManager::LoadSceneThenRestore(std::string sceneName, RpgGameSave
     Restore(data);
 }
 
-void GameSaveManager::Restore(const RpgGameSaveData& data) {
+void GameSaveManager::Restore(RpgGameSaveData& data) {
     BlockGate();
     if (!DialogueSystemSaveBridge::Restore(data.dialogueSystem.get()))
         Log::Warning("[Save] The dialogue package refused the saved dialogue state; it stays as it was.");
@@ -193,31 +193,40 @@ void GameSaveManager::Restore(const RpgGameSaveData& data) {
     Log::Info("[Save] Load complete.");
 }
 
-void GameSaveManager::RestorePass(const RpgGameSaveData& data, const std::unordered_map<std::string, Ref<SaveID>>& map,
+void GameSaveManager::RestorePass(RpgGameSaveData& data, const std::unordered_map<std::string_view, Ref<SaveID>>& map,
                                   bool poses) {
     const TypeInfo* poseType = TypeOf<SaveablePlayerTransform>();
-    for (const ObjectRecord& record : data.objects) {
+    // Records of one class usually follow each other: the last lookup is kept.
+    const std::string* lastName = nullptr;
+    const TypeInfo* lastType = nullptr;
+    for (ObjectRecord& record : data.objects) {
         if (SaveID::IsBlank(record.id) || SaveID::IsBlank(record.componentType)) continue;
         auto it = map.find(record.id);
         if (it == map.end()) continue;
-        const TypeInfo* type = TypeRegistry::FindByQualifiedName(record.componentType);
+        if (!lastName || *lastName != record.componentType) {
+            lastName = &record.componentType;
+            lastType = TypeRegistry::FindByQualifiedName(record.componentType);
+        }
+        const TypeInfo* type = lastType;
         if (!type || type->IsSubclassOf(poseType) != poses) continue;
         SaveID* sid = it->second.get();
         if (!sid) continue;
         Component* component = sid->sceneObject()->GetComponent(type);
         auto* saveable = dynamic_cast<ISaveable*>(component);
         if (!saveable) continue;
-        if (!saveable->RestoreState(Value(record.jsonState)))
+        if (!saveable->RestoreState(Value(std::move(record.jsonState))))
             Log::Warning("[Save] The stored state of {0} on '{1}' could not be read; it was left as it was.", type->name,
                          sid->name());
     }
 }
 
-std::unordered_map<std::string, Ref<SaveID>> GameSaveManager::BuildSaveIdMap() {
-    std::unordered_map<std::string, Ref<SaveID>> map;
+std::unordered_map<std::string_view, Ref<SaveID>> GameSaveManager::BuildSaveIdMap() {
+    std::unordered_map<std::string_view, Ref<SaveID>> map;
     World* w = World::Current();
     if (!w) return map;
-    for (SaveID* sid : w->FindObjectsByType<SaveID>(true)) {
+    const std::vector<SaveID*> ids = w->FindObjectsByType<SaveID>(true);
+    map.reserve(ids.size());
+    for (SaveID* sid : ids) {
         if (sid->isDestroying() || SaveID::IsBlank(sid->Id())) continue;
         auto [it, added] = map.emplace(sid->Id(), Ref<SaveID>(sid));
         if (added) continue;
@@ -276,7 +285,7 @@ void GameSaveManager::MarkObjectDisabledForNextLoad(SaveID* sid, const TypeInfo*
 
 void GameSaveManager::WriteMark(SaveID* sid, const TypeInfo* componentType) {
     RpgGameSaveData data;
-    if (SaveFileIO::Read(fileName, data) != ReadOutcome::Ok) data = Capture();
+    if (SaveFileIO::ReadSave(fileName, data) != ReadOutcome::Ok) data = Capture();
     const std::string typeName = componentType->AssemblyQualifiedName();
     ObjectRecord* entry = nullptr;
     for (ObjectRecord& r : data.objects)

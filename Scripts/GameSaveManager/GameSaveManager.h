@@ -28,6 +28,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -87,13 +88,17 @@ private:
 
     std::string FullPath() const;
     const RpgGameSaveData& Capture();
-    void Restore(const RpgGameSaveData& data);
+    // Takes the records' state texts out of `data` as it hands them over.
+    void Restore(RpgGameSaveData& data);
     platform::Routine LoadSceneThenRestore(std::string sceneName, RpgGameSaveData data);
     platform::Routine ReloadInventoriesThenEndLoad();
-    static std::unordered_map<std::string, platform::Ref<SaveID>> BuildSaveIdMap();
+    // Keys view the ids inside the `SaveID` components: valid while none of them is freed or given
+    // a new id, which holds for the one restore that uses the map (objects are freed at the end of
+    // a frame).
+    static std::unordered_map<std::string_view, platform::Ref<SaveID>> BuildSaveIdMap();
     // One restore pass over the records: the pose records (`poses`) or all others.
-    static void RestorePass(const RpgGameSaveData& data,
-                            const std::unordered_map<std::string, platform::Ref<SaveID>>& map, bool poses);
+    static void RestorePass(RpgGameSaveData& data,
+                            const std::unordered_map<std::string_view, platform::Ref<SaveID>>& map, bool poses);
     void WriteMark(SaveID* sid, const platform::TypeInfo* componentType);
     void BeginLoad() { ++loadsInProgress; }
     void EndLoad();

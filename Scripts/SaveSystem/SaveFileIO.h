@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Platform/Json/Json.h"
+#include "Scripts/SaveSystem/RpgGameSaveData.h"
 
 namespace RPG::SaveSystem {
 
@@ -36,6 +37,16 @@ public:
     static ReadOutcome Read(std::string_view fileName, T& record, std::string* why = nullptr) {
         return ReadRecord(fileName, platform::TypeOf<T>(), &record, why);
     }
+
+    // The save file, read straight from the parser's document: the file is the game's largest
+    // text and is read on every load, where the general reader's value tree would cost several
+    // times the parse itself. The rules are the general reader's (Json.h): missing keys keep their
+    // defaults, unknown keys are ignored, the last duplicate wins, null strings read "", null
+    // records and lists keep their value, null list elements of records are skipped, another JSON
+    // type than a field's fails the whole read, an int takes integral numbers within 32 bits,
+    // nesting stops at `Json::kMaxDepth`.
+    static ReadOutcome ReadSave(std::string_view fileName, RpgGameSaveData& record, std::string* why = nullptr);
+    static platform::JsonError ParseSave(std::string_view text, RpgGameSaveData& record);
 };
 
 }  // namespace RPG::SaveSystem

@@ -81,6 +81,10 @@ TEST_F(PackwardenTest, SaveAndLoadRoundTripInventoriesAndWallet) {
 
 TEST_F(PackwardenTest, AFailedWriteLeavesTheOldFileAndSaysWhy) {
     Packwarden* m = MakeMaster();
+    Packwarden::Result early = m->Save();  // before it starts it has no slots to write
+    EXPECT_FALSE(early);
+    EXPECT_EQ(early.message, "not set up yet; 'Packwarden/Player.inv' is left as it was");
+    EXPECT_FALSE(Files::Exists("Packwarden/Player.inv"));
     Frames(1);
     ASSERT_TRUE(m->Save());
     const auto old = Files::ReadText("Packwarden/Player.inv");
