@@ -1,6 +1,8 @@
 #include "Platform/Animation/Animator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/World.h"
@@ -36,11 +38,13 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
     }
     inTransition_ = false;
     next_ = Playing{};
+    ++stateChanges_;
     const float t = std::isfinite(normalizedTime) ? normalizedTime : 0.0f;
     current_ = Playing{s, t * states[static_cast<size_t>(s)].length};
 }
 
 void Animator::BeginTransition(int target, float seconds, float offsetSeconds) {
+    ++stateChanges_;
     if (inTransition_) current_ = next_;
     inTransition_ = false;
     const Playing incoming{target, std::isfinite(offsetSeconds) ? offsetSeconds : 0.0f};
@@ -112,19 +116,82 @@ bool Animator::IsInTransition(int layer) const {
 
 void Animator::Advance(float seconds) {
     if (!(seconds > 0.0f) || !std::isfinite(seconds)) return;
+    std::vector<PendingEvent> events;
     auto step = [&](Playing& p) {
-        if (p.state >= 0 && p.state < static_cast<int>(states.size()))
-            p.time += seconds * states[static_cast<size_t>(p.state)].speed;
+        if (p.state < 0 || p.state >= static_cast<int>(states.size())) return;
+        const float from = p.time;
+        p.time += seconds * states[static_cast<size_t>(p.state)].speed;
+        CollectEvents(p.state, from, p.time, events);
     };
     step(current_);
-    if (!inTransition_) return;
-    step(next_);
-    transitionElapsed_ += seconds;
-    if (transitionElapsed_ >= transitionDuration_) {
-        current_ = next_;
-        next_ = Playing{};
-        inTransition_ = false;
+    if (inTransition_) {
+        step(next_);
+        transitionElapsed_ += seconds;
+        if (transitionElapsed_ >= transitionDuration_) {
+            current_ = next_;
+            next_ = Playing{};
+            inTransition_ = false;
+        }
     }
+    if (!events.empty()) FireEvents(events);
+}
+
+void Animator::CollectEvents(int state, float from, float to, std::vector<PendingEvent>& out) const {
+    if (!(to > from)) return;
+    const AnimatorState& s = states[static_cast<size_t>(state)];
+    std::vector<PendingEvent> passed;
+    for (const AnimationEvent& e : s.events) {
+        if (!std::isfinite(e.time) || e.functionName.empty()) continue;
+        if (!s.loop || !(s.length > 0.0f)) {
+            if (from <= e.time && e.time < to) passed.push_back({e.time, e.functionName});
+            continue;
+        }
+        // First pass whose occurrence is not before `from`.
+        double k = std::max(0.0, std::ceil((static_cast<double>(from) - e.time) / s.length));
+        for (int n = 0; n < kMaxEventsPerStep; ++n, k += 1.0) {
+            const double at = e.time + k * s.length;
+            if (at < from) continue;
+            if (!(at < to)) break;
+            passed.push_back({static_cast<float>(at), e.functionName});
+        }
+    }
+    std::stable_sort(passed.begin(), passed.end(),
+                     [](const PendingEvent& a, const PendingEvent& b) { return a.at < b.at; });
+    if (passed.size() > static_cast<size_t>(kMaxEventsPerStep)) passed.resize(kMaxEventsPerStep);
+    out.insert(out.end(), passed.begin(), passed.end());
+}
+
+void Animator::FireEvents(const std::vector<PendingEvent>& events) {
+    Ref<Animator> self(this);
+    const uint32_t changes = stateChanges_;
+    for (const PendingEvent& e : events) {
+        if (!self || isDestroying() || stateChanges_ != changes) return;
+        SendEvent(e.function);
+    }
+}
+
+void Animator::SendEvent(const std::string& function) {
+    std::vector<Ref<Component>> receivers;
+    for (Component* c : sceneObject()->components()) receivers.emplace_back(c);
+    bool received = false;
+    for (const Ref<Component>& r : receivers) {
+        Component* c = r.get();
+        if (!c || c->isDestroying()) continue;
+        const MethodInfo* m = c->GetType()->FindMethod(function, size_t{0}, kInstance | kAnyAccess);
+        if (!m) continue;
+        received = true;
+        try {
+            m->invoke(c, {}, nullptr);
+        } catch (const std::exception& ex) {
+            Log::ErrorAt(c, "[Animator] {0}: animation event {1}.{2} failed: {3}", name(), c->GetType()->name,
+                         function, std::string(ex.what()));
+        } catch (...) {
+            Log::ErrorAt(c, "[Animator] {0}: animation event {1}.{2} failed.", name(), c->GetType()->name, function);
+        }
+    }
+    if (!received)
+        Log::WarningAt(this, "[Animator] {0}: no component has a method '{1}' for an animation event.", name(),
+                       function);
 }
 
 void Animator::Awake() {
@@ -141,12 +208,19 @@ void Animator::Update() {
     if (World* w = world()) Advance(static_cast<float>(w->time().deltaTime) * speed);
 }
 
+void AnimationEvent::Reflect(TypeBuilder<AnimationEvent>& b) {
+    b.Flags(kTypeValueType | kTypeSerializable)
+        .Field("time", &AnimationEvent::time)
+        .Field("functionName", &AnimationEvent::functionName);
+}
+
 void AnimatorState::Reflect(TypeBuilder<AnimatorState>& b) {
     b.Flags(kTypeValueType | kTypeSerializable)
         .Field("name", &AnimatorState::name)
         .Field("length", &AnimatorState::length)
         .Field("loop", &AnimatorState::loop)
-        .Field("speed", &AnimatorState::speed);
+        .Field("speed", &AnimatorState::speed)
+        .Field("events", &AnimatorState::events);
 }
 
 void Animator::Reflect(TypeBuilder<Animator>& b) {
@@ -157,6 +231,7 @@ void Animator::Reflect(TypeBuilder<Animator>& b) {
         .Method("CrossFade", &Animator::CrossFadeState);
 }
 
+PLATFORM_REGISTER_TYPE(AnimationEvent, "platform.AnimationEvent")
 PLATFORM_REGISTER_TYPE(AnimatorState, "platform.AnimatorState")
 PLATFORM_REGISTER_TYPE(Animator, "platform.Animator")
 

@@ -15,8 +15,18 @@
 //
 // `normalizedTime` is time / length (it keeps growing past 1: its whole part counts the passes);
 // 0 for a state of length 0.
+//
+// Animation events: a state's clip may carry `events`, each a method name at a time in seconds
+// from the clip's start. When the clock of the playing state (and, during a cross-fade, of the
+// incoming state) moves from a to b, every event whose time t lies in [a, b) fires, in time order:
+// once per pass for a looping state (t, t + length, ...), only the first pass otherwise. Firing
+// calls the parameterless method of that name on every component of the animator's object, in
+// component order, disabled ones included; a name no component has logs a warning. An event that
+// changes the state (Play, CrossFade) or destroys the animator ends the firing of that step. At
+// most `kMaxEventsPerStep` events fire per state and step, whatever the clip data says.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,11 +35,28 @@
 
 namespace platform {
 
+struct AnimationEvent {
+    AnimationEvent() = default;
+    AnimationEvent(float at, std::string function) : time(at), functionName(std::move(function)) {}
+
+    float time = 0.0f;  // seconds from the clip's start
+    std::string functionName;
+
+    PLATFORM_RECORD(AnimationEvent)
+};
+
 struct AnimatorState {
+    AnimatorState() = default;
+    AnimatorState(std::string stateName, float stateLength, bool stateLoops, float stateSpeed,
+                  std::vector<AnimationEvent> stateEvents = {})
+        : name(std::move(stateName)), length(stateLength), loop(stateLoops), speed(stateSpeed),
+          events(std::move(stateEvents)) {}
+
     std::string name;
     float length = 1.0f;  // seconds
     bool loop = true;
     float speed = 1.0f;
+    std::vector<AnimationEvent> events;
 
     PLATFORM_RECORD(AnimatorState)
 };
@@ -47,6 +74,8 @@ struct AnimatorStateInfo {
 class Animator : public Behaviour {
     PLATFORM_OBJECT(Animator, Behaviour)
 public:
+    static constexpr int kMaxEventsPerStep = 64;
+
     std::vector<AnimatorState> states;
     std::string defaultState;
     float speed = 1.0f;
@@ -84,12 +113,22 @@ private:
     bool CheckLayer(int layer, std::string_view what) const;
     AnimatorStateInfo Info(const Playing& p) const;
     void BeginTransition(int target, float seconds, float offsetSeconds);
+    struct PendingEvent {
+        float at;  // state time at which it fires
+        std::string function;
+    };
+    // The events of state `state` passed while its clock went from `from` to `to`.
+    void CollectEvents(int state, float from, float to, std::vector<PendingEvent>& out) const;
+    void FireEvents(const std::vector<PendingEvent>& events);
+    void SendEvent(const std::string& function);
 
     Playing current_;
     Playing next_;
     bool inTransition_ = false;
     float transitionDuration_ = 0.0f;
     float transitionElapsed_ = 0.0f;
+    // Counts state changes made by Play and the cross-fades, so that event firing sees them.
+    uint32_t stateChanges_ = 0;
 };
 
 }  // namespace platform

@@ -268,7 +268,7 @@ void RemapRefs(T& value, const RefRemap& remap) {
         ObjectHandle mapped = remap.Map(value.handle());
         if (!(mapped == value.handle())) value = ResolveAs<U>(mapped);
     } else if constexpr (detail::IsVector<T>::value) {
-        for (auto& e : value) RemapRefs(e, remap);
+        for (auto&& e : value) RemapRefs(e, remap);  // auto&&: vector<bool> yields proxies
     } else if constexpr (requires { value.RemapTargets(remap); }) {
         value.RemapTargets(remap);
     }
