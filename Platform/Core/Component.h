@@ -152,6 +152,8 @@ private:
     bool started_ = false;
     bool pendingStart_ = false;
     bool marked_ = false;
+    bool tearingDown_ = false;  // its OnDisable/OnDestroy are running or have run
+    bool destroyRan_ = false;   // its teardown reached OnDestroy (called when it had woken)
     bool tornDown_ = false;
     uint32_t callbacks_ = 0;
     size_t typeSlot_ = 0;  // position in the world's list of components of its type

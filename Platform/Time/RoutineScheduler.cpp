@@ -1,5 +1,6 @@
 #include "Platform/Time/RoutineScheduler.h"
 
+#include "Platform/Core/GuardedCall.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/World.h"
 
@@ -36,7 +37,14 @@ void RoutineScheduler::RunWaits() {
                 ready = nextFrame && time_.realtime - e.beginReal >= e.request.seconds;
                 break;
             case WaitKind::Until:
-                ready = nextFrame && e.request.predicate && e.request.predicate();
+                if (nextFrame && e.request.predicate &&
+                    !GuardedCall(owner, "a routine's wait condition", [&] { ready = e.request.predicate(); })) {
+                    // A condition that throws ends its routine, like a step that throws.
+                    waits_[i].done = true;
+                    End(state);
+                    DrainImmediate();
+                    continue;
+                }
                 break;
             case WaitKind::Operation:
                 ready = nextFrame && (!e.request.operation || e.request.operation->isDone);
