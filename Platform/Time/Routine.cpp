@@ -31,12 +31,20 @@ void Routine::promise_type::unhandled_exception() {
 bool RoutineHandle::IsRunning() const { return state_ && state_->running; }
 
 namespace detail {
+namespace {
+bool Schedulable(RoutineState* state) {
+    if (state && state->world) return true;
+    Log::Error("A routine awaited outside StartRoutine; it will not resume.");
+    return false;
+}
+}  // namespace
+
+void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, int64_t frames, double seconds) {
+    if (Schedulable(state)) state->world->routines().Suspend(state, h, kind, frames, seconds);
+}
+
 void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitRequest request) {
-    if (!state || !state->world) {
-        Log::Error("A routine awaited outside StartRoutine; it will not resume.");
-        return;
-    }
-    state->world->routines().Suspend(state, h, std::move(request));
+    if (Schedulable(state)) state->world->routines().Suspend(state, h, std::move(request));
 }
 }  // namespace detail
 
