@@ -14,6 +14,7 @@
 #include <coroutine>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
 #include <new>
 #include <string>
@@ -88,9 +89,11 @@ struct PlainBase {
     virtual ~PlainBase() = default;
     virtual void Update() = 0;
 };
+// Not inlined into the loop: the baseline makes a real call per object, as the engine does into
+// game code that lives in another translation unit.
 struct Plain : PlainBase {
     int n = 0;
-    void Update() override { ++n; }
+    [[gnu::noinline]] void Update() override { ++n; }
 };
 
 void BM_FrameDispatch(benchmark::State& state) {
@@ -219,38 +222,40 @@ void BM_FindByWalkingEveryObject(benchmark::State& state) {
 }
 BENCHMARK(BM_FindByWalkingEveryObject)->Arg(10000);
 
-// Bytes and allocations of one more empty object in a scene that already has some.
+// Memory of one more empty object in a scene that already has some: the heap in use (malloc's own
+// count, so block headers and the engine's pool slabs are in it, spread over many objects) and the
+// calls to operator new, from the first round of creations (later rounds reuse freed memory).
 void BM_EmptyObjectMemory(benchmark::State& state) {
     Log::SetConsole(false);
     World world;
     for (int i = 0; i < 1000; ++i) world.CreateObject("Warm");
     world.Frame();
-    constexpr int kCount = 1000;
-    size_t bytes = 0, allocations = 0;
+    constexpr int kCount = 4096;
+    std::vector<SceneObject*> made;
+    made.reserve(kCount);
+    std::string name = "Empty";
+    static double bytes = -1, allocations = -1;
     for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<SceneObject*> made;
-        made.reserve(kCount);
-        std::string name = "Empty";
-        size_t b0 = g_allocatedBytes.load(), a0 = g_allocations.load();
-        state.ResumeTiming();
+        made.clear();
+        const size_t b0 = mallinfo2().uordblks, a0 = g_allocations.load();
         for (int i = 0; i < kCount; ++i) made.push_back(world.CreateObject(name));
+        if (bytes < 0) {
+            bytes = static_cast<double>(mallinfo2().uordblks - b0) / kCount;
+            allocations = static_cast<double>(g_allocations.load() - a0) / kCount;
+        }
         state.PauseTiming();
-        bytes = g_allocatedBytes.load() - b0;
-        allocations = g_allocations.load() - a0;
         for (SceneObject* o : made) world.DestroyImmediate(o);
         world.Frame();
         state.ResumeTiming();
     }
-    // The object list and scene roots grow in amortised steps: the average over many objects.
-    state.counters["bytes_per_object"] = static_cast<double>(bytes) / kCount;
-    state.counters["allocs_per_object"] = static_cast<double>(allocations) / kCount;
+    state.counters["bytes_per_object"] = bytes;
+    state.counters["allocs_per_object"] = allocations;
     static bool noted = false;
     if (!noted) {
         noted = true;
         char line[160];
-        std::snprintf(line, sizeof line, "empty scene object with its transform: %.0f bytes, %.1f allocations",
-                      static_cast<double>(bytes) / kCount, static_cast<double>(allocations) / kCount);
+        std::snprintf(line, sizeof line, "empty scene object with its transform: %.0f bytes, %.2f heap allocations",
+                      bytes, allocations);
         bench::Notes().push_back(line);
     }
 }

@@ -20,4 +20,14 @@ void ReportThrow(const Object* target, std::string_view callback, const char* wh
     Log::ErrorAt(target, "{0} of {1} on {2} threw: {3}", std::string(callback), type, object, reason);
 }
 
+void ReportCurrentException(const Object* target, std::string_view callback) {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        ReportThrow(target, callback, e.what());
+    } catch (...) {
+        ReportThrow(target, callback, nullptr);
+    }
+}
+
 }  // namespace platform

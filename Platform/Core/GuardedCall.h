@@ -16,16 +16,18 @@ class Object;
 // Logs "<callback> of <type> on <object> threw: <what>" (`target` may be null).
 void ReportThrow(const Object* target, std::string_view callback, const char* what);
 
-// Runs `fn`; true when it returned normally, false when it threw (already reported).
-template <class Fn>
-bool GuardedCall(const Object* target, std::string_view callback, Fn&& fn) {
+// Reports the exception being handled (call only inside a catch block).
+void ReportCurrentException(const Object* target, std::string_view callback);
+
+// Runs `fn`; true when it returned normally, false when it threw (already reported). `callback`
+// is anything a string_view can be made from; it is only looked at when something was thrown.
+template <class Name, class Fn>
+bool GuardedCall(const Object* target, const Name& callback, Fn&& fn) {
     try {
         fn();
         return true;
-    } catch (const std::exception& e) {
-        ReportThrow(target, callback, e.what());
     } catch (...) {
-        ReportThrow(target, callback, nullptr);
+        ReportCurrentException(target, std::string_view(callback));
     }
     return false;
 }

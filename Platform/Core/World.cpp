@@ -145,12 +145,22 @@ void World::RunUpdates(bool late) {
     const std::vector<Component*>& list = late ? lateUpdateList_ : updateList_;
     // The list stays as it is during the pass (rebuilt only here, at a phase start);
     // components torn down meanwhile are still in memory and are skipped by their flags.
+    // One try block around the whole pass: an exception is reported and the pass goes on with the
+    // next component, at no cost per call while nothing throws.
     const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (!c->started_ || !c->enableRan_ || c->marked_ || c->tornDown_) continue;
-        if (late) Call(c, &Component::LateUpdate, "LateUpdate");
-        else Call(c, &Component::Update, "Update");
+    size_t i = 0;
+    while (i < n) {
+        try {
+            for (; i < n; ++i) {
+                Component* c = list[i];
+                if (!c->started_ || !c->enableRan_ || c->marked_ || c->tornDown_) continue;
+                if (late) c->LateUpdate();
+                else c->Update();
+            }
+        } catch (...) {
+            ReportCurrentException(list[i], late ? "LateUpdate" : "Update");
+            ++i;
+        }
     }
 }
 
@@ -325,7 +335,7 @@ void World::IndexComponent(Component* c) {
     const TypeInfo* t = c->GetType();
     auto [it, inserted] = byType_.try_emplace(t);
     if (inserted) derivedCache_.clear();
-    c->typeSlot_ = it->second.size();
+    c->typeSlot_ = static_cast<uint32_t>(it->second.size());
     it->second.push_back(c);
 }
 
@@ -336,7 +346,7 @@ void World::UnindexComponent(Component* c) {
     size_t slot = c->typeSlot_;
     if (slot >= v.size() || v[slot] != c) return;
     v[slot] = v.back();
-    v[slot]->typeSlot_ = slot;
+    v[slot]->typeSlot_ = static_cast<uint32_t>(slot);
     v.pop_back();
 }
 

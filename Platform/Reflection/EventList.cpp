@@ -59,7 +59,7 @@ void EventListBase::InvokePersistent(const Value* raised) const {
             continue;
         }
         bool ok = false;
-        bool returned = GuardedCall(target, "event call " + call.method, [&] {
+        bool returned = GuardedCall(target, call.method, [&] {
             switch (call.mode) {
                 case PersistentCall::Mode::Void: ok = m->invoke(target, {}, nullptr); break;
                 case PersistentCall::Mode::Fixed:

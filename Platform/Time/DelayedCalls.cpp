@@ -32,7 +32,7 @@ void DelayedCalls::Run() {
             continue;
         }
         // May add entries: `e` is not used after this.
-        GuardedCall(c, "Invoke(\"" + method + "\")", [&] { m->invoke(c, {}, nullptr); });
+        GuardedCall(c, method, [&] { m->invoke(c, {}, nullptr); });
     }
     std::erase_if(entries_, [](const Entry& e) { return e.cancelled; });
 }

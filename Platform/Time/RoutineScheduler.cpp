@@ -121,7 +121,8 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     state->ownerComponent = owner;
     state->top = std::move(routine);
     state->top.handle().promise().state = state.get();
-    owner->routines_.push_back(state);
+    if (!owner->routines_) owner->routines_ = std::make_unique<std::vector<std::shared_ptr<RoutineState>>>();
+    owner->routines_->push_back(state);
     Resume(state.get(), state->top.handle());
     return RoutineHandle(state);
 }
@@ -172,8 +173,9 @@ void RoutineScheduler::End(RoutineState* state) {
     if (!state->running) return;
     state->running = false;
     retired_.push_back(state->shared_from_this());
-    if (auto* owner = static_cast<Component*>(Object::Resolve(state->owner))) {
-        auto& list = owner->routines_;
+    auto* owner = static_cast<Component*>(Object::Resolve(state->owner));
+    if (owner && owner->routines_) {
+        auto& list = *owner->routines_;
         for (auto it = list.begin(); it != list.end(); ++it)
             if (it->get() == state) {
                 list.erase(it);
@@ -203,10 +205,10 @@ void RoutineScheduler::Stop(const RoutineHandle& h) {
 }
 
 void RoutineScheduler::StopAll(Component* owner) {
-    if (!owner || owner->routines_.empty()) return;
+    if (!owner || !owner->routines_ || owner->routines_->empty()) return;
     // Taken out first so that ending each one does not search the owner's list.
     std::vector<std::shared_ptr<RoutineState>> list;
-    list.swap(owner->routines_);
+    list.swap(*owner->routines_);
     for (auto& s : list) {
         if (!s->running) continue;
         if (s->executing) {
