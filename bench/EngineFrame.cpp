@@ -1,20 +1,45 @@
-// Engine frame costs against plain baselines measured in the same run:
-// - Update dispatch of N components through World::Frame vs a plain loop of virtual calls;
-// - routine resumption (one NextFrame wait per routine per frame) vs resuming bare coroutine handles;
-// - a scene-wide query by type vs a walk over every object's components.
+// Engine frame costs against plain baselines measured in the same run (ratios printed at the end):
+// - one frame of N components with Update vs a loop of virtual Update calls over N heap objects,
+//   and how the per-component cost grows from 1,000 to 100,000 components;
+// - routines that each wait one frame (all on one owner, or one owner each) vs bare coroutine
+//   handles resumed in a loop;
+// - a frame in which 10 objects are created and 10 destroyed among 1,000 vs a still frame;
+// - tearing down a world of never-started components, per component, at 10,000 and 100,000;
+// - a scene-wide query by type vs a walk over every object's components;
+// - the memory of an empty scene object with its transform (bytes and allocations, counted by the
+//   global allocator below).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <coroutine>
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/World.h"
+#include "Ratios.h"
+
+namespace {
+std::atomic<size_t> g_allocations{0};
+std::atomic<size_t> g_allocatedBytes{0};
+}  // namespace
+
+// The library's operator delete frees with std::free, which matches this.
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    g_allocatedBytes.fetch_add(n, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
 
 using namespace platform;
 
 namespace {
-
 
 class Ticker : public Behaviour {
     PLATFORM_OBJECT(Ticker, Behaviour)
@@ -39,13 +64,36 @@ class Idle : public Behaviour {
 void Idle::Reflect(TypeBuilder<Idle>&) {}
 PLATFORM_REGISTER_TYPE(Idle, "Bench.Idle")
 
+// Creates `perFrame` objects (with a Ticker) each Update and destroys the oldest ones it made.
+class Churn : public Behaviour {
+    PLATFORM_OBJECT(Churn, Behaviour)
+public:
+    int perFrame = 10;
+    std::vector<Ref<SceneObject>> made;
+    size_t next = 0;
+
+protected:
+    void Update() override {
+        for (int i = 0; i < perFrame; ++i) {
+            SceneObject* o = world()->CreateObject("Made");
+            o->AddComponent<Ticker>();
+            made.push_back(o);
+        }
+        for (int i = 0; i < perFrame && next < made.size(); ++i) world()->Destroy(made[next++].get());
+    }
+};
+void Churn::Reflect(TypeBuilder<Churn>&) {}
+PLATFORM_REGISTER_TYPE(Churn, "Bench.Churn")
+
 struct PlainBase {
     virtual ~PlainBase() = default;
     virtual void Update() = 0;
 };
+// Not inlined into the loop: the baseline makes a real call per object, as the engine does into
+// game code that lives in another translation unit.
 struct Plain : PlainBase {
     int n = 0;
-    void Update() override { ++n; }
+    [[gnu::noinline]] void Update() override { ++n; }
 };
 
 void BM_FrameDispatch(benchmark::State& state) {
@@ -56,7 +104,7 @@ void BM_FrameDispatch(benchmark::State& state) {
     for (auto _ : state) world.Frame();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FrameDispatch)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_FrameDispatch)->Arg(1000)->Arg(10000)->Arg(100000);
 
 void BM_PlainVirtualLoop(benchmark::State& state) {
     std::vector<std::unique_ptr<PlainBase>> items;
@@ -68,20 +116,25 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainVirtualLoop)->Arg(1000)->Arg(10000);
 
+// All routines on one owner (range 1 == 0) or one owner each.
 void BM_RoutineResume(benchmark::State& state) {
     Log::SetConsole(false);
     World world;
-    for (int i = 0; i < state.range(0); ++i) {
-        auto* t = world.CreateObject("T")->AddComponent<Idle>();
-        (void)t;
+    const int n = static_cast<int>(state.range(0));
+    if (state.range(1) == 0) {
+        auto* owner = world.CreateObject("Owner")->AddComponent<Idle>();
+        for (int i = 0; i < n; ++i) owner->StartRoutine(Ticker().Loop());
+    } else {
+        for (int i = 0; i < n; ++i) {
+            auto* t = world.CreateObject("T")->AddComponent<Idle>();
+            t->StartRoutine(Ticker().Loop());
+        }
     }
-    auto* owner = world.CreateObject("Owner")->AddComponent<Ticker>();
-    for (int i = 0; i < state.range(0); ++i) owner->StartRoutine(owner->Loop());
     world.Frame();
     for (auto _ : state) world.Frame();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_RoutineResume)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_RoutineResume)->Args({10000, 0})->Args({10000, 1});
 
 struct Bare {
     struct promise_type {
@@ -110,7 +163,33 @@ void BM_BareCoroutineResume(benchmark::State& state) {
     benchmark::DoNotOptimize(n);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_BareCoroutineResume)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_BareCoroutineResume)->Arg(10000);
+
+// 1,000 objects with a Ticker; range 1: objects created and destroyed per frame (0: a still frame).
+void BM_FrameWithChurn(benchmark::State& state) {
+    Log::SetConsole(false);
+    World world;
+    for (int i = 0; i < state.range(0); ++i) world.CreateObject("T")->AddComponent<Ticker>();
+    auto* churn = world.CreateObject("Churn")->AddComponent<Churn>();
+    churn->perFrame = static_cast<int>(state.range(1));
+    for (int i = 0; i < 3; ++i) world.Frame();
+    for (auto _ : state) world.Frame();
+}
+BENCHMARK(BM_FrameWithChurn)->Args({1000, 0})->Args({1000, 10});
+
+// Tearing down a world whose components never started (no frame ran), timed per world.
+void BM_TeardownUnstarted(benchmark::State& state) {
+    Log::SetConsole(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>();
+        for (int i = 0; i < state.range(0); ++i) world->CreateObject("T")->AddComponent<Ticker>();
+        state.ResumeTiming();
+        world.reset();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TeardownUnstarted)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // n objects with an Idle component each, one in a hundred also with a Ticker.
 void FillQueryScene(World& world, int n) {
@@ -143,4 +222,61 @@ void BM_FindByWalkingEveryObject(benchmark::State& state) {
 }
 BENCHMARK(BM_FindByWalkingEveryObject)->Arg(10000);
 
+// Memory of one more empty object in a scene that already has some: the heap in use (malloc's own
+// count, so block headers and the engine's pool slabs are in it, spread over many objects) and the
+// calls to operator new, from the first round of creations (later rounds reuse freed memory).
+void BM_EmptyObjectMemory(benchmark::State& state) {
+    Log::SetConsole(false);
+    World world;
+    for (int i = 0; i < 1000; ++i) world.CreateObject("Warm");
+    world.Frame();
+    constexpr int kCount = 4096;
+    std::vector<SceneObject*> made;
+    made.reserve(kCount);
+    std::string name = "Empty";
+    static double bytes = -1, allocations = -1;
+    for (auto _ : state) {
+        made.clear();
+        const size_t b0 = mallinfo2().uordblks, a0 = g_allocations.load();
+        for (int i = 0; i < kCount; ++i) made.push_back(world.CreateObject(name));
+        if (bytes < 0) {
+            bytes = static_cast<double>(mallinfo2().uordblks - b0) / kCount;
+            allocations = static_cast<double>(g_allocations.load() - a0) / kCount;
+        }
+        state.PauseTiming();
+        for (SceneObject* o : made) world.DestroyImmediate(o);
+        world.Frame();
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_object"] = bytes;
+    state.counters["allocs_per_object"] = allocations;
+    static bool noted = false;
+    if (!noted) {
+        noted = true;
+        char line[160];
+        std::snprintf(line, sizeof line, "empty scene object with its transform: %.0f bytes, %.2f heap allocations",
+                      bytes, allocations);
+        bench::Notes().push_back(line);
+    }
+}
+BENCHMARK(BM_EmptyObjectMemory)->Iterations(20)->Repetitions(1);
+
+[[maybe_unused]] const bool kRatios =
+    bench::Ratio("frame of 10,000 Updates / virtual loop of 10,000", "BM_FrameDispatch/10000",
+                 "BM_PlainVirtualLoop/10000") &&
+    bench::Ratio("per-component frame cost, 100,000 / 1,000 components", "BM_FrameDispatch/100000",
+                 "BM_FrameDispatch/1000", 1.0 / 100000, 1.0 / 1000) &&
+    bench::Ratio("10,000 routines on one owner / 10,000 bare handles", "BM_RoutineResume/10000/0",
+                 "BM_BareCoroutineResume/10000") &&
+    bench::Ratio("10,000 routines, one owner each / 10,000 bare handles", "BM_RoutineResume/10000/1",
+                 "BM_BareCoroutineResume/10000") &&
+    bench::Ratio("frame with 10 created, 10 destroyed among 1,000 / still frame", "BM_FrameWithChurn/1000/10",
+                 "BM_FrameWithChurn/1000/0") &&
+    bench::Ratio("teardown per component, 100,000 / 10,000 never started", "BM_TeardownUnstarted/100000",
+                 "BM_TeardownUnstarted/10000", 1.0 / 100000, 1.0 / 10000) &&
+    bench::Ratio("query by type / walk over every object", "BM_FindObjectsByType/10000",
+                 "BM_FindByWalkingEveryObject/10000");
+
 }  // namespace
+
+BENCH_MAIN()

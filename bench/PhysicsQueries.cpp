@@ -4,6 +4,8 @@
 // query before anything is timed.
 #include <benchmark/benchmark.h>
 
+#include "Ratios.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -213,3 +215,15 @@ void BM_OverlapSphere_BruteForce(benchmark::State& state) {
 BENCHMARK(BM_OverlapSphere_BruteForce);
 
 }  // namespace
+
+namespace {
+// Printed as "how many times faster than brute force" (baseline over subject).
+[[maybe_unused]] const bool kRatios =
+    bench::Ratio("brute-force ray cast / engine ray cast (x faster)", "BM_Raycast_BruteForce", "BM_Raycast_Physics") &&
+    bench::Ratio("brute-force ray cast / engine ray cast right after one move (x faster)", "BM_Raycast_BruteForce",
+                 "BM_Raycast_Physics_AfterAMove") &&
+    bench::Ratio("brute-force overlap / engine overlap (x faster)", "BM_OverlapSphere_BruteForce",
+                 "BM_OverlapSphere_Physics");
+}  // namespace
+
+BENCH_MAIN()

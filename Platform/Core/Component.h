@@ -144,18 +144,22 @@ private:
     friend class RoutineScheduler;
     friend class DelayedCalls;
 
+    // Kept small: the frame loop reads these flags next to the virtual call, one component after
+    // another, so a component with a few fields of its own fits one cache line.
     SceneObject* owner_ = nullptr;
     uint64_t sequence_ = 0;  // creation order, the tie-break within an object
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool enableRan_ = false;
-    bool started_ = false;
-    bool pendingStart_ = false;
-    bool marked_ = false;
-    bool tornDown_ = false;
+    std::unique_ptr<std::vector<std::shared_ptr<RoutineState>>> routines_;  // made at the first routine
+    uint32_t typeSlot_ = 0;  // position in the world's list of components of its type
     uint32_t callbacks_ = 0;
-    size_t typeSlot_ = 0;  // position in the world's list of components of its type
-    std::vector<std::shared_ptr<RoutineState>> routines_;
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool enableRan_ : 1 = false;
+    bool started_ : 1 = false;
+    bool pendingStart_ : 1 = false;
+    bool marked_ : 1 = false;
+    bool tearingDown_ : 1 = false;  // its OnDisable/OnDestroy are running or have run
+    bool destroyRan_ : 1 = false;   // its teardown reached OnDestroy (called when it had woken)
+    bool tornDown_ : 1 = false;
 };
 
 class Behaviour : public Component {

@@ -1,5 +1,9 @@
 #include "Platform/Core/Object.h"
 
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <vector>
 
 namespace platform {
@@ -21,7 +25,82 @@ SlotTable& Table() {
     return table;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
+// Size classes of 16 bytes up to 1 KiB; larger objects use the heap directly.
+class BlockPools {
+public:
+    static constexpr std::size_t kGrain = 16;
+    static constexpr std::size_t kLargest = 1024;
+    static constexpr std::size_t kSlabBytes = 64 * 1024;
+
+    static std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
+
+    void* Take(std::size_t size) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Pool& p = pools_[ClassOf(size)];
+        if (p.free) {
+            FreeBlock* b = p.free;
+            p.free = b->next;
+            return b;
+        }
+        const std::size_t block = ClassOf(size) * kGrain;
+        if (p.next + block > p.end) {
+            // Cache-line aligned, so that 64-byte blocks are whole lines.
+            p.next = static_cast<std::byte*>(::operator new(kSlabBytes, std::align_val_t{64}));
+            p.end = p.next + kSlabBytes;
+        }
+        void* out = p.next;
+        p.next += block;
+        return out;
+    }
+
+    void Give(void* ptr, std::size_t size) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Pool& pool = pools_[ClassOf(size)];
+        auto* b = static_cast<FreeBlock*>(ptr);
+        b->next = pool.free;
+        pool.free = b;
+    }
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    struct Pool {
+        FreeBlock* free = nullptr;
+        std::byte* next = nullptr;
+        std::byte* end = nullptr;
+    };
+    std::mutex mutex_;
+    Pool pools_[kLargest / kGrain + 1];
+};
+
+BlockPools& Pools() {
+    // Never destroyed: objects freed during static destruction still find their pool.
+    static BlockPools* pools = new BlockPools();
+    return *pools;
+}
+
 }  // namespace
+
+void* Object::operator new(std::size_t size) {
+    if (!kPooled || size > BlockPools::kLargest) return ::operator new(size);
+    return Pools().Take(size);
+}
+
+void Object::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (!kPooled || size > BlockPools::kLargest) {
+        ::operator delete(p);
+        return;
+    }
+    Pools().Give(p, size);
+}
 
 Object::Object() {
     SlotTable& t = Table();

@@ -7,6 +7,7 @@
 // still test present and compare equal there (`Instance == this` holds in OnDestroy).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,6 +29,13 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
+
+    // Engine objects come from pools of fixed-size blocks, one pool per size class, so that the
+    // components of one kind made one after another lie one after another in memory (the frame
+    // loop walks them in that order). Blocks are reused, never given back to the system. Builds
+    // with AddressSanitizer use the ordinary heap so that it still sees every object.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     ObjectHandle handle() const { return handle_; }
     // Runtime type through the reflection registry.

@@ -126,6 +126,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool marked_ = false;
+    bool tearingDown_ = false;  // a teardown of it has begun (its callbacks may be running)
     bool tornDown_ = false;
     bool pendingBuild_ = false;  // constructed, waiting for its turn in a build pass
     bool isTemplate_ = false;    // a dormant template: never wakes, not in queries

@@ -26,23 +26,20 @@ Transform* Transform::root() {
     return t;
 }
 
+// Depth-first: when several children carry the next name, the first one under which the rest of
+// the path resolves wins. The depth is bounded by the path's own length.
 Transform* Transform::Find(std::string_view path) const {
-    const Transform* cur = this;
-    while (!path.empty()) {
-        size_t slash = path.find('/');
-        std::string_view part = path.substr(0, slash);
-        const Transform* next = nullptr;
-        for (Transform* c : cur->children_)
-            if (c->sceneObject()->name() == part && !c->sceneObject()->tornDown_) {
-                next = c;
-                break;
-            }
-        if (!next) return nullptr;
-        cur = next;
-        if (slash == std::string_view::npos) break;
-        path.remove_prefix(slash + 1);
+    if (path.empty()) return const_cast<Transform*>(this);
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    for (Transform* c : children_) {
+        const SceneObject* o = c->sceneObject();
+        if (o->tornDown_ || o->name() != part) continue;
+        if (slash == std::string_view::npos) return c;
+        if (Transform* found = c->Find(rest)) return found;
     }
-    return const_cast<Transform*>(cur);
+    return nullptr;
 }
 
 bool Transform::IsChildOf(const Transform* other) const {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <climits>
 
+#include "Platform/Core/GuardedCall.h"
 #include "Platform/Core/Log.h"
 
 namespace platform {
@@ -65,6 +66,16 @@ World::~World() {
     if (g_current == this) g_current = previous_;
 }
 
+void World::Call(Component* c, void (Component::*callback)(), const char* name) {
+    GuardedCall(c, name, [&] { (c->*callback)(); });
+}
+
+template <class Hook>
+void World::RunServices(Hook hook, const char* name) {
+    for (WorldService* s : std::vector<WorldService*>(serviceOrder_))
+        GuardedCall(nullptr, name, [&] { (s->*hook)(); });
+}
+
 // ---------------------------------------------------------------- frame loop
 
 void World::Frame() { Frame(options_.fixedStep); }
@@ -72,17 +83,16 @@ void World::Frame() { Frame(options_.fixedStep); }
 void World::Frame(double unscaledStep) {
     inFrame_ = true;
     AdvanceTime(unscaledStep);
-    for (WorldService* s : std::vector<WorldService*>(serviceOrder_)) s->OnFrameBegin();
-    for (WorldService* s : std::vector<WorldService*>(serviceOrder_)) s->OnSceneLoads();
+    RunServices(&WorldService::OnFrameBegin, "OnFrameBegin");
+    RunServices(&WorldService::OnSceneLoads, "OnSceneLoads");
     RunStarts();
-    if (time_.deltaTime > 0)
-        for (WorldService* s : std::vector<WorldService*>(serviceOrder_)) s->OnPhysics();
-    for (WorldService* s : std::vector<WorldService*>(serviceOrder_)) s->OnBeforeUpdate();
+    if (time_.deltaTime > 0) RunServices(&WorldService::OnPhysics, "OnPhysics");
+    RunServices(&WorldService::OnBeforeUpdate, "OnBeforeUpdate");
     RunUpdates(false);
     delayedCalls_.Run();
     routines_.RunWaits();
     RunUpdates(true);
-    for (WorldService* s : std::vector<WorldService*>(serviceOrder_)) s->OnRender();
+    RunServices(&WorldService::OnRender, "OnRender");
     routines_.RunEndOfFrame();
     RunDestructions();
     FlushGraveyard();
@@ -107,19 +117,26 @@ void World::AdvanceTime(double step) {
 
 void World::RunStarts() {
     if (startQueue_.empty()) return;
-    std::vector<Component*> due;
-    due.swap(startQueue_);
+    std::vector<Component*> queued;
+    queued.swap(startQueue_);
     EnsureOrder();
-    std::stable_sort(due.begin(), due.end(), [this](const Component* a, const Component* b) {
+    std::stable_sort(queued.begin(), queued.end(), [this](const Component* a, const Component* b) {
         uint32_t oa = OrderOf(a->owner_), ob = OrderOf(b->owner_);
         if (oa != ob) return oa < ob;
         return a->sequence_ < b->sequence_;
     });
-    for (Component* c : due) c->pendingStart_ = false;
-    for (Component* c : due) {
-        if (c->tornDown_ || c->marked_ || c->started_ || !c->awoken_ || !c->enableRan_) continue;
+    // The snapshot: what is due when the step begins. A component enabled or woken by one of these
+    // Starts queues again and starts in the next frame; one disabled or destroyed by an earlier
+    // Start of this pass is skipped.
+    auto due = [](const Component* c) {
+        return !c->tornDown_ && !c->tearingDown_ && !c->marked_ && !c->started_ && c->awoken_ && c->enableRan_;
+    };
+    for (Component* c : queued) c->pendingStart_ = false;
+    std::erase_if(queued, [&](const Component* c) { return !due(c); });
+    for (Component* c : queued) {
+        if (!due(c) || c->pendingStart_) continue;
         c->started_ = true;
-        c->Start();
+        Call(c, &Component::Start, "Start");
     }
 }
 
@@ -128,12 +145,22 @@ void World::RunUpdates(bool late) {
     const std::vector<Component*>& list = late ? lateUpdateList_ : updateList_;
     // The list stays as it is during the pass (rebuilt only here, at a phase start);
     // components torn down meanwhile are still in memory and are skipped by their flags.
+    // One try block around the whole pass: an exception is reported and the pass goes on with the
+    // next component, at no cost per call while nothing throws.
     const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (!c->started_ || !c->enableRan_ || c->marked_ || c->tornDown_) continue;
-        if (late) c->LateUpdate();
-        else c->Update();
+    size_t i = 0;
+    while (i < n) {
+        try {
+            for (; i < n; ++i) {
+                Component* c = list[i];
+                if (!c->started_ || !c->enableRan_ || c->marked_ || c->tornDown_) continue;
+                if (late) c->LateUpdate();
+                else c->Update();
+            }
+        } catch (...) {
+            ReportCurrentException(list[i], late ? "LateUpdate" : "Update");
+            ++i;
+        }
     }
 }
 
@@ -156,9 +183,9 @@ void World::RunDestructions() {
             Object* o = Object::Resolve(h);
             if (!o) continue;
             if (auto* so = dynamic_cast<SceneObject*>(o)) {
-                if (!so->tornDown_) TeardownObjects({so});
+                TeardownObjects({so});
             } else if (auto* c = dynamic_cast<Component*>(o)) {
-                if (!c->tornDown_) TeardownComponent(c);
+                TeardownComponent(c);
             }
         }
     }
@@ -288,12 +315,12 @@ void World::WakeComponent(Component* c) {
     if (c->marked_ || c->tornDown_ || !o->activeInHierarchy_) return;
     if (!c->awoken_) {
         c->awoken_ = true;
-        c->Awake();
+        Call(c, &Component::Awake, "Awake");
     }
     if (c->marked_ || o->marked_ || c->tornDown_) return;
     if (c->enabled_ && !c->enableRan_ && o->activeInHierarchy_) {
         c->enableRan_ = true;
-        c->OnEnable();
+        Call(c, &Component::OnEnable, "OnEnable");
         QueueStart(c);
     }
 }
@@ -308,7 +335,7 @@ void World::IndexComponent(Component* c) {
     const TypeInfo* t = c->GetType();
     auto [it, inserted] = byType_.try_emplace(t);
     if (inserted) derivedCache_.clear();
-    c->typeSlot_ = it->second.size();
+    c->typeSlot_ = static_cast<uint32_t>(it->second.size());
     it->second.push_back(c);
 }
 
@@ -319,7 +346,7 @@ void World::UnindexComponent(Component* c) {
     size_t slot = c->typeSlot_;
     if (slot >= v.size() || v[slot] != c) return;
     v[slot] = v.back();
-    v[slot]->typeSlot_ = slot;
+    v[slot]->typeSlot_ = static_cast<uint32_t>(slot);
     v.pop_back();
 }
 
@@ -384,7 +411,7 @@ void World::DeactivatePass(SceneObject* root) {
         for (Component* c : comps) {
             if (c->tornDown_ || !c->enableRan_) continue;
             c->enableRan_ = false;
-            c->OnDisable();
+            Call(c, &Component::OnDisable, "OnDisable");
         }
     }
     for (SceneObject* o : order)
@@ -399,12 +426,12 @@ void World::SetEnabled(Component* c, bool value) {
     if (value) {
         if (o->activeInHierarchy_ && c->awoken_ && !c->marked_ && !c->enableRan_) {
             c->enableRan_ = true;
-            c->OnEnable();
+            Call(c, &Component::OnEnable, "OnEnable");
             QueueStart(c);
         }
     } else if (c->enableRan_) {
         c->enableRan_ = false;
-        c->OnDisable();
+        Call(c, &Component::OnDisable, "OnDisable");
     }
 }
 
@@ -560,11 +587,11 @@ void World::MarkSubtree(SceneObject* obj) {
 void World::DestroyImmediate(Object* target) {
     if (!target) return;
     if (auto* so = dynamic_cast<SceneObject*>(target)) {
-        if (so->tornDown_) return;
+        if (so->tornDown_ || so->tearingDown_) return;
         MarkSubtree(so);
         TeardownObjects({so});
     } else if (auto* c = dynamic_cast<Component*>(target)) {
-        if (c->tornDown_ || dynamic_cast<Transform*>(c)) return;
+        if (c->tornDown_ || c->tearingDown_ || dynamic_cast<Transform*>(c)) return;
         c->marked_ = true;
         TeardownComponent(c);
     }
@@ -573,10 +600,16 @@ void World::DestroyImmediate(Object* target) {
 void World::TeardownObjects(const std::vector<SceneObject*>& given) {
     std::vector<SceneObject*> roots;
     for (SceneObject* r : given)
-        if (!r->tornDown_) roots.push_back(r);
-    // Post-order (children first) over every root, roots in the given order.
+        if (!r->tornDown_ && !r->tearingDown_) roots.push_back(r);
+    // Post-order (children first) over every root, roots in the given order. Everything in it is
+    // marked as being torn down before the first callback runs, so that a Destroy or
+    // DestroyImmediate of any of it from inside those callbacks does nothing more; a subtree that
+    // an enclosing teardown already holds is left to that one.
     std::vector<SceneObject*> order;
     std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
+        if (o->tearingDown_ || o->tornDown_) return;
+        o->tearingDown_ = true;
+        for (Component* c : o->components_) c->tearingDown_ = true;
         for (Transform* c : std::vector<Transform*>(o->transform_->children_)) collect(c->sceneObject());
         order.push_back(o);
     };
@@ -585,14 +618,15 @@ void World::TeardownObjects(const std::vector<SceneObject*>& given) {
         for (Component* c : std::vector<Component*>(o->components_))
             if (c->enableRan_ && !c->tornDown_) {
                 c->enableRan_ = false;
-                c->OnDisable();
+                Call(c, &Component::OnDisable, "OnDisable");
             }
     for (SceneObject* o : order)
         for (Component* c : std::vector<Component*>(o->components_)) {
-            if (c->tornDown_) continue;
+            if (c->tornDown_ || c->destroyRan_) continue;
+            c->destroyRan_ = true;
             StopAllRoutines(c);
             CancelInvoke(c, {}, true);
-            if (c->awoken_) c->OnDestroy();
+            if (c->awoken_) Call(c, &Component::OnDestroy, "OnDestroy");
         }
     // Children made during teardown go with their parents.
     std::vector<SceneObject*> all;
@@ -633,13 +667,19 @@ void World::ReleaseComponent(Component* c) {
 }
 
 void World::TeardownComponent(Component* c) {
+    if (c->tornDown_ || c->tearingDown_) return;
+    c->tearingDown_ = true;
     if (c->enableRan_) {
         c->enableRan_ = false;
-        c->OnDisable();
+        Call(c, &Component::OnDisable, "OnDisable");
     }
     StopAllRoutines(c);
     CancelInvoke(c, {}, true);
-    if (c->awoken_) c->OnDestroy();
+    if (!c->destroyRan_) {
+        c->destroyRan_ = true;
+        if (c->awoken_) Call(c, &Component::OnDestroy, "OnDestroy");
+    }
+    if (c->tornDown_) return;  // its object's teardown, run from OnDestroy, took it along
     ReleaseComponent(c);
     std::erase(c->owner_->components_, c);
     graveyard_.push_back(c);
@@ -862,11 +902,11 @@ bool World::IsInvoking(const Component* c, std::string_view method, bool any) co
 void World::DeliverTrigger(SceneObject* target, TriggerPhase phase, Collider* other) {
     if (!target || target->tornDown_ || target->marked_) return;
     for (Component* c : std::vector<Component*>(target->components_)) {
-        if (c->tornDown_ || c->marked_ || !(c->callbacks_ & kCallbackTriggers) || !c->enableRan_) continue;
+        if (c->tornDown_ || c->tearingDown_ || c->marked_ || !(c->callbacks_ & kCallbackTriggers) || !c->enableRan_) continue;
         switch (phase) {
-            case TriggerPhase::Enter: c->OnTriggerEnter(other); break;
-            case TriggerPhase::Stay: c->OnTriggerStay(other); break;
-            case TriggerPhase::Exit: c->OnTriggerExit(other); break;
+            case TriggerPhase::Enter: GuardedCall(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); }); break;
+            case TriggerPhase::Stay: GuardedCall(c, "OnTriggerStay", [&] { c->OnTriggerStay(other); }); break;
+            case TriggerPhase::Exit: GuardedCall(c, "OnTriggerExit", [&] { c->OnTriggerExit(other); }); break;
         }
     }
 }

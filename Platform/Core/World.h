@@ -182,6 +182,10 @@ private:
         double delay;
     };
 
+    // A lifecycle callback of `c`, with what it throws contained (GuardedCall.h).
+    static void Call(Component* c, void (Component::*callback)(), const char* name);
+    template <class Hook>
+    void RunServices(Hook hook, const char* name);
     void AdvanceTime(double unscaledStep);
     void RunStarts();
     void RunUpdates(bool late);

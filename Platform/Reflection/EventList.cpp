@@ -1,5 +1,6 @@
 #include "Platform/Reflection/EventList.h"
 
+#include "Platform/Core/GuardedCall.h"
 #include "Platform/Core/Log.h"
 
 namespace platform {
@@ -57,16 +58,19 @@ void EventListBase::InvokePersistent(const Value* raised) const {
             Log::Error("Event call {0}.{1} not found.", target->DisplayName(), call.method);
             continue;
         }
-        bool ok;
-        switch (call.mode) {
-            case PersistentCall::Mode::Void: ok = m->invoke(target, {}, nullptr); break;
-            case PersistentCall::Mode::Fixed: ok = m->invoke(target, std::span<const Value>(&call.argument, 1), nullptr); break;
-            case PersistentCall::Mode::Dynamic:
-                ok = raised && m->invoke(target, std::span<const Value>(raised, 1), nullptr);
-                break;
-            default: ok = false;
-        }
-        if (!ok) Log::Error("Event call {0}.{1}: argument does not fit.", target->DisplayName(), call.method);
+        bool ok = false;
+        bool returned = GuardedCall(target, call.method, [&] {
+            switch (call.mode) {
+                case PersistentCall::Mode::Void: ok = m->invoke(target, {}, nullptr); break;
+                case PersistentCall::Mode::Fixed:
+                    ok = m->invoke(target, std::span<const Value>(&call.argument, 1), nullptr);
+                    break;
+                case PersistentCall::Mode::Dynamic:
+                    ok = raised && m->invoke(target, std::span<const Value>(raised, 1), nullptr);
+                    break;
+            }
+        });
+        if (returned && !ok) Log::Error("Event call {0}.{1}: argument does not fit.", target->DisplayName(), call.method);
     }
 }
 

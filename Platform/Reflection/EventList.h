@@ -8,7 +8,7 @@
 // `Invoke` takes a snapshot: persistent calls in data order, then runtime listeners in the order
 // they were added; one added during a raise runs from the next. Destroyed targets are skipped;
 // disabled, inactive and unwoken targets are called. A singleton target without a live instance is
-// skipped with a warning.
+// skipped with a warning. What a call or listener throws is logged and the next one runs.
 #pragma once
 
 #include <functional>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Core/GuardedCall.h"
 #include "Platform/Reflection/TypeBuilder.h"
 
 namespace platform {
@@ -89,7 +90,7 @@ public:
         } else {
             this->InvokePersistent(nullptr);
         }
-        for (auto& l : snapshot) (*l.second)(arg);
+        for (auto& l : snapshot) GuardedCall(nullptr, "an event listener", [&] { (*l.second)(arg); });
     }
 };
 
@@ -103,7 +104,7 @@ public:
     void Invoke() const {
         auto snapshot = listeners_;
         InvokePersistent(nullptr);
-        for (auto& l : snapshot) (*l.second)();
+        for (auto& l : snapshot) GuardedCall(nullptr, "an event listener", [&] { (*l.second)(); });
     }
 };
 

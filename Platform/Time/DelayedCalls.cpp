@@ -1,6 +1,7 @@
 #include "Platform/Time/DelayedCalls.h"
 
 #include "Platform/Core/Component.h"
+#include "Platform/Core/GuardedCall.h"
 #include "Platform/Core/Log.h"
 
 namespace platform {
@@ -30,7 +31,8 @@ void DelayedCalls::Run() {
             Log::Error("Invoke: {0} has no method {1}.", c->GetType()->name, method);
             continue;
         }
-        m->invoke(c, {}, nullptr);  // may add entries: `e` is not used after this
+        // May add entries: `e` is not used after this.
+        GuardedCall(c, method, [&] { m->invoke(c, {}, nullptr); });
     }
     std::erase_if(entries_, [](const Entry& e) { return e.cancelled; });
 }

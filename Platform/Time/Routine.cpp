@@ -1,5 +1,6 @@
 #include "Platform/Time/Routine.h"
 
+#include "Platform/Core/GuardedCall.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/World.h"
 
@@ -8,18 +9,21 @@ namespace platform {
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
     // A child hands control back to its parent at once; a top-level routine ends here and its
-    // world destroys the frame once the resume that got here returns.
-    if (h.promise().continuation) return h.promise().continuation;
+    // world destroys the frame once the resume that got here returns. A child that threw ends its
+    // whole routine: no code after the parent's `co_await` runs.
+    if (h.promise().continuation && !h.promise().threw) return h.promise().continuation;
     return std::noop_coroutine();
 }
 
 void Routine::promise_type::unhandled_exception() {
+    threw = true;
+    const Object* owner = state ? Object::Resolve(state->owner) : nullptr;
     try {
         throw;
     } catch (const std::exception& e) {
-        Log::Error("A routine failed: {0}", std::string(e.what()));
+        ReportThrow(owner, "a routine step", e.what());
     } catch (...) {
-        Log::Error("A routine failed.");
+        ReportThrow(owner, "a routine step", nullptr);
     }
     if (state) state->stopRequested = true;
 }
@@ -27,12 +31,20 @@ void Routine::promise_type::unhandled_exception() {
 bool RoutineHandle::IsRunning() const { return state_ && state_->running; }
 
 namespace detail {
+namespace {
+bool Schedulable(RoutineState* state) {
+    if (state && state->world) return true;
+    Log::Error("A routine awaited outside StartRoutine; it will not resume.");
+    return false;
+}
+}  // namespace
+
+void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, int64_t frames, double seconds) {
+    if (Schedulable(state)) state->world->routines().Suspend(state, h, kind, frames, seconds);
+}
+
 void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitRequest request) {
-    if (!state || !state->world) {
-        Log::Error("A routine awaited outside StartRoutine; it will not resume.");
-        return;
-    }
-    state->world->routines().Suspend(state, h, std::move(request));
+    if (Schedulable(state)) state->world->routines().Suspend(state, h, std::move(request));
 }
 }  // namespace detail
 

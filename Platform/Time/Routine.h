@@ -66,6 +66,7 @@ public:
     struct promise_type {
         RoutineState* state = nullptr;
         std::coroutine_handle<> continuation;
+        bool threw = false;  // ended by an exception: its awaiter does not go on
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
@@ -134,21 +135,35 @@ private:
 
 enum class WaitKind { Frames, GameTime, RealTime, Until, Operation, EndOfFrame, Handle };
 
+// The waits that carry more than a number (a condition, an operation, a routine's handle).
 struct WaitRequest {
-    WaitKind kind = WaitKind::Frames;
-    int64_t frames = 1;
-    double seconds = 0;
+    WaitKind kind = WaitKind::Until;
     std::function<bool()> predicate;
     AsyncOperationPtr operation;
     std::shared_ptr<RoutineState> awaited;
 };
 
 namespace detail {
-// Registers the suspended coroutine `h` of the routine `state` with its world's scheduler.
+// Register the suspended coroutine `h` of the routine `state` with its world's scheduler: a wait
+// on a clock (frames, game or real seconds, end of frame), or one that carries a request.
+void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, int64_t frames, double seconds);
 void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitRequest request);
-}
+}  // namespace detail
 
+// A wait on a clock: a few numbers, nothing allocated.
 struct WaitAwaiter {
+    WaitKind kind = WaitKind::Frames;
+    int64_t frames = 1;
+    double seconds = 0;
+    bool await_ready() const noexcept { return false; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> h) {
+        detail::SuspendRoutine(h.promise().state, h, kind, frames, seconds);
+    }
+    void await_resume() const noexcept {}
+};
+
+struct RequestAwaiter {
     WaitRequest request;
     bool await_ready() const noexcept { return false; }
     template <class P>
@@ -158,35 +173,16 @@ struct WaitAwaiter {
     void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter WaitFrames(int n) {
-    WaitRequest r;
-    r.kind = WaitKind::Frames;
-    r.frames = n < 1 ? 1 : n;
-    return {std::move(r)};
-}
+inline WaitAwaiter WaitFrames(int n) { return {WaitKind::Frames, n < 1 ? 1 : n, 0}; }
 inline WaitAwaiter NextFrame() { return WaitFrames(1); }
-inline WaitAwaiter WaitSeconds(double s) {
-    WaitRequest r;
-    r.kind = WaitKind::GameTime;
-    r.seconds = s;
-    return {std::move(r)};
-}
-inline WaitAwaiter WaitRealSeconds(double s) {
-    WaitRequest r;
-    r.kind = WaitKind::RealTime;
-    r.seconds = s;
-    return {std::move(r)};
-}
-inline WaitAwaiter WaitUntil(std::function<bool()> pred) {
-    WaitRequest r;
-    r.kind = WaitKind::Until;
-    r.predicate = std::move(pred);
-    return {std::move(r)};
-}
-inline WaitAwaiter EndOfFrame() {
-    WaitRequest r;
-    r.kind = WaitKind::EndOfFrame;
-    return {std::move(r)};
+inline WaitAwaiter WaitSeconds(double s) { return {WaitKind::GameTime, 1, s}; }
+inline WaitAwaiter WaitRealSeconds(double s) { return {WaitKind::RealTime, 1, s}; }
+inline WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 1, 0}; }
+inline RequestAwaiter WaitUntil(std::function<bool()> pred) {
+    RequestAwaiter a;
+    a.request.kind = WaitKind::Until;
+    a.request.predicate = std::move(pred);
+    return a;
 }
 
 struct OperationAwaiter {
@@ -223,6 +219,7 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
     uint64_t id = 0;
     World* world = nullptr;
     ObjectHandle owner;
+    Component* ownerComponent = nullptr;  // valid while running: the owner's teardown ends it first
     Routine top;
     bool running = true;    // not yet ended (finished or stopped)
     bool executing = false; // inside a resume right now

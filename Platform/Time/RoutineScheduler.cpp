@@ -1,74 +1,106 @@
 #include "Platform/Time/RoutineScheduler.h"
 
+#include "Platform/Core/GuardedCall.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/World.h"
 
 namespace platform {
 
-void RoutineScheduler::RunWaits() {
-    const size_t n = waits_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (waits_[i].done) continue;
-        // The entry keeps its routine alive until the list is compacted after the pass.
-        RoutineState* state = waits_[i].state.get();
-        if (!state->running) {
-            waits_[i].done = true;
-            continue;
-        }
-        auto* owner = static_cast<Component*>(Object::Resolve(state->owner));
-        if (!owner) {
-            waits_[i].done = true;
-            End(state);
-            continue;
-        }
-        if (owner->marked_) continue;
-        const WaitEntry& e = waits_[i];
-        bool ready = false;
-        bool nextFrame = time_.frameCount > e.beginFrame;
-        switch (e.request.kind) {
-            case WaitKind::Frames:
-                ready = time_.frameCount - e.beginFrame >= e.request.frames;
-                break;
-            case WaitKind::GameTime:
-                ready = nextFrame && time_.time - e.beginTime >= e.request.seconds;
-                break;
-            case WaitKind::RealTime:
-                ready = nextFrame && time_.realtime - e.beginReal >= e.request.seconds;
-                break;
-            case WaitKind::Until:
-                ready = nextFrame && e.request.predicate && e.request.predicate();
-                break;
-            case WaitKind::Operation:
-                ready = nextFrame && (!e.request.operation || e.request.operation->isDone);
-                break;
-            case WaitKind::Handle:
-                ready = !e.request.awaited || !e.request.awaited->running;
-                break;
-            case WaitKind::EndOfFrame:
-                ready = false;
-                break;
-        }
-        if (!ready) continue;
-        waits_[i].done = true;
-        std::coroutine_handle<> h = waits_[i].handle;
-        Resume(state, h);
+bool RoutineScheduler::Resumable(const RoutineState* s) { return s->running && !s->ownerComponent->marked_; }
+
+bool RoutineScheduler::Ready(const ClockWait& w) const {
+    switch (w.kind) {
+        case WaitKind::Frames: return static_cast<double>(time_.frameCount - w.beginFrame) >= w.amount;
+        case WaitKind::GameTime: return time_.frameCount > w.beginFrame && time_.time - w.begin >= w.amount;
+        case WaitKind::RealTime: return time_.frameCount > w.beginFrame && time_.realtime - w.begin >= w.amount;
+        default: return false;
     }
-    std::erase_if(waits_, [](const WaitEntry& e) { return e.done; });
+}
+
+bool RoutineScheduler::Keep(RequestWait& w) {
+    if (w.done) return false;
+    RoutineState* state = w.state;
+    if (!state->running) return false;
+    if (state->ownerComponent->marked_) return true;
+    const bool nextFrame = time_.frameCount > w.beginFrame;
+    bool ready = false;
+    switch (w.request.kind) {
+        case WaitKind::Until:
+            if (nextFrame && w.request.predicate &&
+                !GuardedCall(state->ownerComponent, "a routine's wait condition",
+                             [&] { ready = w.request.predicate(); })) {
+                // A condition that throws ends its routine, like a step that throws.
+                End(state);
+                DrainImmediate();
+                return false;
+            }
+            break;
+        case WaitKind::Operation: ready = nextFrame && (!w.request.operation || w.request.operation->isDone); break;
+        case WaitKind::Handle: ready = !w.request.awaited || !w.request.awaited->running; break;
+        default: break;
+    }
+    if (!ready) return true;
+    w.done = true;
+    Resume(state, w.handle);
+    return false;
+}
+
+void RoutineScheduler::RunWaits() {
+    // Only the waits that exist when the pass begins; those begun during it are appended behind.
+    const size_t clockCount = clock_.size();
+    const size_t requestCount = requests_.size();
+    size_t ci = 0, ri = 0, kept = 0;
+    while (ci < clockCount || ri < requestCount) {
+        const bool clockNext =
+            ri >= requestCount || (ci < clockCount && clock_[ci].order < requests_[ri].order);
+        if (!clockNext) {
+            // Entries may be appended (and the vector moved) by what resumes: index, not reference.
+            if (!Keep(requests_[ri])) requests_[ri].done = true;
+            ++ri;
+            continue;
+        }
+        const ClockWait w = clock_[ci++];
+        if (!w.state->running) continue;
+        if (w.state->ownerComponent->marked_ || !Ready(w)) {
+            clock_[kept++] = w;
+            continue;
+        }
+        Resume(w.state, w.handle);
+    }
+    // Waits begun during the pass move down behind the ones kept.
+    const size_t added = clock_.size() - clockCount;
+    for (size_t i = 0; i < added; ++i) clock_[kept + i] = clock_[clockCount + i];
+    clock_.resize(kept + added);
+    std::erase_if(requests_, [](const RequestWait& w) { return w.done; });
 }
 
 void RoutineScheduler::RunEndOfFrame() {
-    if (endOfFrame_.empty()) return;
-    std::vector<WaitEntry> due;
-    due.swap(endOfFrame_);
-    for (WaitEntry& e : due) {
-        if (!e.state->running) continue;
-        auto* owner = static_cast<Component*>(Object::Resolve(e.state->owner));
-        if (!owner || owner->marked_) {
-            if (owner) endOfFrame_.push_back(e);  // owner dies this frame: its teardown ends it
-            continue;
+    if (!endOfFrame_.empty()) {
+        std::vector<ClockWait> due;
+        due.swap(endOfFrame_);
+        for (const ClockWait& w : due) {
+            if (!w.state->running) continue;
+            if (w.state->ownerComponent->marked_) {
+                endOfFrame_.push_back(w);  // owner dies this frame: its teardown ends it
+                continue;
+            }
+            Resume(w.state, w.handle);
         }
-        Resume(e.state.get(), e.handle);
     }
+    Compact();
+}
+
+void RoutineScheduler::Compact() {
+    if (retired_.empty()) return;
+    std::erase_if(clock_, [](const ClockWait& w) { return !w.state->running; });
+    std::erase_if(endOfFrame_, [](const ClockWait& w) { return !w.state->running; });
+    std::erase_if(requests_, [](const RequestWait& w) { return w.done || !w.state->running; });
+    if (immediateHead_ >= immediate_.size()) {
+        immediate_.clear();
+        immediateHead_ = 0;
+    }
+    if (!immediate_.empty()) return;  // still pointed at; the next pass lets them go
+    retired_.clear();
 }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
@@ -86,15 +118,17 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
         return RoutineHandle(state);
     }
     state->owner = owner->handle();
+    state->ownerComponent = owner;
     state->top = std::move(routine);
     state->top.handle().promise().state = state.get();
-    owner->routines_.push_back(state);
+    if (!owner->routines_) owner->routines_ = std::make_unique<std::vector<std::shared_ptr<RoutineState>>>();
+    owner->routines_->push_back(state);
     Resume(state.get(), state->top.handle());
     return RoutineHandle(state);
 }
 
 void RoutineScheduler::Resume(RoutineState* keep, std::coroutine_handle<> h) {
-    // Callers hold a reference to the routine for the whole call.
+    // The routine stays alive for the whole call: its owner's list or `retired_` holds it.
     bool wasExecuting = keep->executing;
     keep->executing = true;
     h.resume();
@@ -103,52 +137,58 @@ void RoutineScheduler::Resume(RoutineState* keep, std::coroutine_handle<> h) {
         if (keep->stopRequested || keep->top.done()) End(keep);
         if (!keep->running) keep->top.Destroy();
     }
-    DrainImmediate();
+    if (immediateHead_ < immediate_.size()) DrainImmediate();
+}
+
+void RoutineScheduler::Suspend(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, int64_t frames,
+                               double seconds) {
+    if (state->stopRequested || !state->running) return;  // ends now; destroyed once it returns
+    ClockWait w{state, h, nextOrder_++, time_.frameCount, 0.0, 0.0, kind};
+    switch (kind) {
+        case WaitKind::Frames: w.amount = static_cast<double>(frames); break;
+        case WaitKind::GameTime:
+            w.begin = time_.time;
+            w.amount = seconds;
+            break;
+        case WaitKind::RealTime:
+            w.begin = time_.realtime;
+            w.amount = seconds;
+            break;
+        case WaitKind::EndOfFrame:
+            // Awaited during this frame's end-of-frame pass: the next frame's.
+            endOfFrame_.push_back(w);
+            return;
+        default: break;
+    }
+    clock_.push_back(w);
 }
 
 void RoutineScheduler::Suspend(RoutineState* state, std::coroutine_handle<> h, WaitRequest request) {
-    if (!state) {
-        Log::Error("A routine awaited outside StartRoutine; it will not resume.");
-        return;
-    }
-    if (state->stopRequested || !state->running) return;  // ends now; destroyed once it returns
-    WaitEntry e;
-    std::shared_ptr<RoutineState> shared = state->shared_from_this();
-    e.state = std::move(shared);
-    e.handle = h;
-    e.request = std::move(request);
-    if (e.request.kind == WaitKind::Handle && e.request.awaited) ++e.request.awaited->handleWaiters;
-    e.beginFrame = time_.frameCount;
-    e.beginTime = time_.time;
-    e.beginReal = time_.realtime;
-    if (e.request.kind == WaitKind::EndOfFrame) {
-        // Awaited during this frame's end-of-frame pass: the next frame's.
-        endOfFrame_.push_back(std::move(e));
-    } else {
-        waits_.push_back(std::move(e));
-    }
+    if (state->stopRequested || !state->running) return;
+    if (request.kind == WaitKind::Handle && request.awaited) ++request.awaited->handleWaiters;
+    requests_.push_back(RequestWait{state, h, nextOrder_++, time_.frameCount, std::move(request)});
 }
 
 void RoutineScheduler::End(RoutineState* state) {
     if (!state->running) return;
     state->running = false;
-    std::shared_ptr<RoutineState> keep;
-    if (auto* owner = static_cast<Component*>(Object::Resolve(state->owner))) {
-        auto& list = owner->routines_;
+    retired_.push_back(state->shared_from_this());
+    auto* owner = static_cast<Component*>(Object::Resolve(state->owner));
+    if (owner && owner->routines_) {
+        auto& list = *owner->routines_;
         for (auto it = list.begin(); it != list.end(); ++it)
             if (it->get() == state) {
-                keep = *it;
                 list.erase(it);
                 break;
             }
     }
     // Routines awaiting this one's handle resume at once.
     if (state->handleWaiters > 0)
-        for (WaitEntry& e : waits_)
-            if (!e.done && e.request.kind == WaitKind::Handle && e.request.awaited.get() == state) {
-                e.done = true;
+        for (RequestWait& w : requests_)
+            if (!w.done && w.request.kind == WaitKind::Handle && w.request.awaited.get() == state) {
+                w.done = true;
                 --state->handleWaiters;
-                immediate_.emplace_back(e.state, e.handle);
+                immediate_.push_back({w.state, w.handle});
             }
     if (!state->executing) state->top.Destroy();
 }
@@ -165,15 +205,16 @@ void RoutineScheduler::Stop(const RoutineHandle& h) {
 }
 
 void RoutineScheduler::StopAll(Component* owner) {
-    if (!owner) return;
+    if (!owner || !owner->routines_ || owner->routines_->empty()) return;
     // Taken out first so that ending each one does not search the owner's list.
     std::vector<std::shared_ptr<RoutineState>> list;
-    list.swap(owner->routines_);
+    list.swap(*owner->routines_);
     for (auto& s : list) {
         if (!s->running) continue;
-        if (s->executing)
+        if (s->executing) {
             s->stopRequested = true;
-        else
+            retired_.push_back(s);  // the owner's list no longer holds it while it runs on
+        } else
             End(s.get());
     }
     DrainImmediate();
@@ -182,21 +223,23 @@ void RoutineScheduler::StopAll(Component* owner) {
 void RoutineScheduler::DrainImmediate() {
     if (draining_) return;
     draining_ = true;
-    while (!immediate_.empty()) {
-        auto [state, h] = immediate_.front();
-        immediate_.erase(immediate_.begin());
-        if (!state->running) continue;
-        auto* owner = static_cast<Component*>(Object::Resolve(state->owner));
-        if (!owner || owner->marked_) continue;
-        Resume(state.get(), h);
+    while (immediateHead_ < immediate_.size()) {
+        Resumption r = immediate_[immediateHead_++];
+        if (!Resumable(r.state)) continue;
+        Resume(r.state, r.handle);
     }
+    immediate_.clear();
+    immediateHead_ = 0;
     draining_ = false;
 }
 
 void RoutineScheduler::Clear() {
-    waits_.clear();
+    clock_.clear();
+    requests_.clear();
     endOfFrame_.clear();
     immediate_.clear();
+    immediateHead_ = 0;
+    retired_.clear();
 }
 
 }  // namespace platform

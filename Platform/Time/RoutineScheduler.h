@@ -9,6 +9,11 @@
 // - Nothing resumes while its owner is marked for destruction; its teardown ends the routine.
 // - Stopping a routine that is executing ends it at its next suspension; its frame is never
 //   destroyed while it runs. When a routine ends, routines awaiting its handle resume at once.
+//
+// Layout: waits on a clock (frames, game and real seconds) are small records in one queue, waits
+// that carry a request (condition, operation, handle) in another; both are in the order the
+// waits began and a pass merges them by that order. Entries point at their routine without
+// owning it: an ended routine stays in `retired_` until no queue can point at it any more.
 #pragma once
 
 #include <coroutine>
@@ -34,7 +39,8 @@ public:
     RoutineHandle Start(Component* owner, Routine routine);
     void Stop(const RoutineHandle& h);
     void StopAll(Component* owner);
-    // Registers the suspended coroutine `h` of `state` (called by the awaitables).
+    // Register the suspended coroutine `h` of `state` (called by the awaitables).
+    void Suspend(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, int64_t frames, double seconds);
     void Suspend(RoutineState* state, std::coroutine_handle<> h, WaitRequest request);
     void End(RoutineState* state);
 
@@ -44,27 +50,49 @@ public:
     void Clear();
 
 private:
-    struct WaitEntry {
-        std::shared_ptr<RoutineState> state;
+    struct ClockWait {
+        RoutineState* state;
         std::coroutine_handle<> handle;
+        uint64_t order;
+        int64_t beginFrame;
+        double begin;    // on the wait's clock
+        double amount;   // frames or seconds
+        WaitKind kind;
+    };
+    struct RequestWait {
+        RoutineState* state;
+        std::coroutine_handle<> handle;
+        uint64_t order;
+        int64_t beginFrame;
         WaitRequest request;
-        int64_t beginFrame = 0;
-        double beginTime = 0;
-        double beginReal = 0;
         bool done = false;
     };
+    struct Resumption {
+        RoutineState* state;
+        std::coroutine_handle<> handle;
+    };
 
-    // Callers hold a reference to the routine for the whole call.
+    bool Ready(const ClockWait& w) const;
+    // Whether the routine may resume now (running, owner not marked).
+    static bool Resumable(const RoutineState* s);
+    // false: the wait is over (resumed or dropped).
+    bool Keep(RequestWait& w);
     void Resume(RoutineState* state, std::coroutine_handle<> h);
     void DrainImmediate();
+    // Drops entries of ended routines everywhere, then lets the ended routines go.
+    void Compact();
 
     World& world_;
     const TimeState& time_;
-    std::vector<WaitEntry> waits_;
-    std::vector<WaitEntry> endOfFrame_;
-    std::vector<std::pair<std::shared_ptr<RoutineState>, std::coroutine_handle<>>> immediate_;
+    std::vector<ClockWait> clock_;
+    std::vector<RequestWait> requests_;
+    std::vector<ClockWait> endOfFrame_;
+    std::vector<Resumption> immediate_;
+    size_t immediateHead_ = 0;
+    std::vector<std::shared_ptr<RoutineState>> retired_;
     bool draining_ = false;
     uint64_t nextId_ = 1;
+    uint64_t nextOrder_ = 1;
 };
 
 }  // namespace platform
