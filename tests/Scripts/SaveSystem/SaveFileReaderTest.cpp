@@ -1,4 +1,4 @@
-// The save file's own reader gives what the general record reader gives, text for text.
+// The save file's own reader and writer give what the general record reader and writer give.
 #include <gtest/gtest.h>
 
 #include "Platform/Json/Json.h"
@@ -43,6 +43,29 @@ TEST(SaveFileReaderTest, ReadsEveryTextLikeTheGeneralReader) {
             << JsonErrorText(ownError) << " / " << JsonErrorText(generalError);
         EXPECT_EQ(ToJson(own).text, ToJson(general).text);
     }
+}
+
+TEST(SaveFileReaderTest, WritesTheGeneralWritersBytesInBothLayouts) {
+    RpgGameSaveData empty;
+    RpgGameSaveData full;
+    full.sceneName = "Game \"1\"";
+    full.dialogueSystem = std::make_shared<DialogueSystemSaveBridge::DSData>();
+    full.dialogueSystem->serialized = "DialogueSave 1\nv a s \\x\n\x01";
+    full.collectedPickupIDs = {"a", "", "é"};
+    full.objects = {{"id", "T, Game", R"({"level":2})"}, {"", "", ""}};
+    RpgGameSaveData listsOnly;
+    listsOnly.objects = {{"x", "y", "z"}};
+    for (const RpgGameSaveData* d : {&empty, &full, &listsOnly})
+        for (bool indented : {false, true}) {
+            JsonWriteResult general = Json::ToJson(*d, indented);
+            JsonWriteResult own = SaveFileIO::SaveText(*d, indented);
+            ASSERT_TRUE(own.ok());
+            EXPECT_EQ(own.text, general.text);
+        }
+    RpgGameSaveData bad;
+    bad.objects = {{"\xC3\x28", "", ""}};
+    EXPECT_EQ(SaveFileIO::SaveText(bad, true).error, JsonError::InvalidUtf8);
+    EXPECT_EQ(Json::ToJson(bad, true).error, JsonError::InvalidUtf8);
 }
 
 }  // namespace
