@@ -208,14 +208,14 @@ void GameSaveManager::RestorePass(RpgGameSaveData& data, const std::unordered_ma
     const TypeInfo* lastType = nullptr;
     for (ObjectRecord& record : data.objects) {
         if (SaveID::IsBlank(record.id) || SaveID::IsBlank(record.componentType)) continue;
-        auto it = map.find(record.id);
-        if (it == map.end()) continue;
         if (!lastName || *lastName != record.componentType) {
             lastName = &record.componentType;
             lastType = TypeRegistry::FindByQualifiedName(record.componentType);
         }
         const TypeInfo* type = lastType;
         if (!type || type->IsSubclassOf(poseType) != poses) continue;
+        auto it = map.find(record.id);
+        if (it == map.end()) continue;
         SaveID* sid = it->second.get();
         if (!sid) continue;
         Component* component = sid->sceneObject()->GetComponent(type);
