@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Platform/Core/Component.h"
+#include "Platform/Core/SceneObject.h"
 #include "Platform/Reflection/EventList.h"
 
 namespace platform::brakken {

@@ -22,6 +22,7 @@
 #include "Platform/Brakken/Holster.h"
 #include "Platform/Brakken/Weapon.h"
 #include "Platform/Core/Component.h"
+#include "Platform/Core/SceneObject.h"
 #include "Platform/Core/Transform.h"
 #include "Platform/Reflection/EventList.h"
 

@@ -64,11 +64,11 @@ std::optional<SceneError> SceneBuilder::Check(SceneDocument& doc, SceneTemplates
     for (const SceneObjectDesc* d : order)
         if (auto err = Simulate(const_cast<SceneObjectDesc&>(*d))) return err;
     for (const SceneObjectDesc* d : order)
-        for (const SceneComponentDesc& c : d->components) {
+        for (SceneComponentDesc& c : const_cast<SceneObjectDesc*>(d)->components) {
             if (!c.fields) continue;
             SceneFieldReader reader(doc, templates, nullptr, c.refRoot);
             std::string err;
-            if (!reader.ApplyFields(c.type, *c.fields, nullptr, err))
+            if (!reader.CheckAndPrepare(c.type, *c.fields, c.prepared, c.allPrepared, err))
                 return SceneError::At(reader.errorNode(), c.file, d->Path(), err);
         }
     return std::nullopt;
@@ -127,6 +127,16 @@ void SceneBuilder::SetFields() {
         for (const SceneComponentDesc& c : d->components) {
             auto it = components_.find(&c);
             if (!c.fields || it == components_.end() || !Object::Resolve(it->second->handle())) continue;
+            if (c.allPrepared) {
+                // The check read every value already; they only need setting.
+                for (const ScenePreparedValue& p : c.prepared)
+                    if (!(p.field ? p.field->set(it->second, p.value) : p.property->set(it->second, p.value)))
+                        Log::Error("{0}", SceneError{c.file, d->Path(),
+                                                     "field '" + c.type->name + "." + std::string(p.key) +
+                                                         "': the value does not fit"}
+                                              .ToString());
+                continue;
+            }
             SceneFieldReader reader(doc_, templates_, &objects_, c.refRoot);
             std::string err;
             if (!reader.ApplyFields(c.type, *c.fields, it->second, err))

@@ -271,7 +271,7 @@ private:
         if (fields && fields->IsNull()) fields = nullptr;
         if (fields && !fields->IsObject())
             return Fail(fields, file, desc, "'fields' of '" + name + "' must be an object");
-        desc.components.push_back(SceneComponentDesc{type, fields, refRoot, file});
+        desc.components.push_back(SceneComponentDesc{type, fields, refRoot, file, {}, false});
         return std::nullopt;
     }
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "Platform/Core/Maths.h"
+#include "Platform/Reflection/Value.h"
 #include "Platform/Scenes/SceneJson.h"
 
 namespace platform {
@@ -49,12 +50,26 @@ struct SceneError {
 };
 
 struct SceneObjectDesc;
+struct FieldInfo;
+struct PropertyInfo;
+
+// A field value the check already read, for the build to set as it is: values that need no built
+// object (numbers, bools, text, enums, vectors and lists of them).
+struct ScenePreparedValue {
+    const FieldInfo* field = nullptr;
+    const PropertyInfo* property = nullptr;
+    std::string_view key;
+    Value value;
+};
 
 struct SceneComponentDesc {
     const TypeInfo* type = nullptr;
     const SceneJson* fields = nullptr;         // an object node, or null
     const SceneObjectDesc* refRoot = nullptr;  // refs in `fields` are relative to it; null: scene root
     std::string file;                          // the file these fields come from
+    // Filled by the check: when every member was prepared, the build sets these and reads nothing.
+    std::vector<ScenePreparedValue> prepared;
+    bool allPrepared = false;
 };
 
 struct SceneObjectDesc {

@@ -97,6 +97,28 @@ struct MemberTable {
     }
 };
 
+// Values that read the same whether or not the objects are built: no references, events, named
+// assets or records that could hold them.
+bool PlainValueType(const TypeInfo* t) {
+    if (!t || (t->flags & kTypeNamedAsset)) return false;
+    switch (t->kind) {
+        case TypeKind::Bool:
+        case TypeKind::Int:
+        case TypeKind::Float:
+        case TypeKind::Double:
+        case TypeKind::String:
+        case TypeKind::Enum:
+            return true;
+        case TypeKind::Record:
+            return t == TypeOf<Vector2>() || t == TypeOf<Vector3>() || t == TypeOf<Vector4>() ||
+                   t == TypeOf<Quaternion>();
+        case TypeKind::List:
+            return PlainValueType(t->element);
+        default:
+            return false;
+    }
+}
+
 std::string Got(const SceneJson& node) {
     return std::string("got ") + node.KindName();
 }
@@ -134,6 +156,26 @@ bool SceneFieldReader::ApplyFields(const TypeInfo* type, const SceneJson& fields
     return true;
 }
 
+// True when checking with values kept and a value of `type` can be read without built objects.
+bool SceneFieldReader::Keeps(const TypeInfo* type) {
+    if (!prepare_ || building()) return false;
+    if (PlainValueType(type)) return true;
+    prepareAll_ = false;
+    return false;
+}
+
+bool SceneFieldReader::CheckAndPrepare(const TypeInfo* type, const SceneJson& fields,
+                                       std::vector<ScenePreparedValue>& prepared, bool& all, std::string& err) {
+    prepared.clear();
+    prepare_ = &prepared;
+    prepareAll_ = true;
+    bool ok = ApplyFields(type, fields, nullptr, err);
+    prepare_ = nullptr;
+    all = ok && prepareAll_;
+    if (!all) prepared.clear();
+    return ok;
+}
+
 bool SceneFieldReader::Fail(std::string& err, const FieldPath& where, const std::string& what) {
     err = "field '" + where.Text() + "': " + what;
     return false;
@@ -150,14 +192,17 @@ bool SceneFieldReader::ApplyMember(const TypeInfo* owner, std::string_view key, 
     const MemberTable::Entry member = MemberTable::Of(owner).Find(key);
     if (const FieldInfo* f = member.field) {
         if (f->type->asEventList) {
+            prepareAll_ = false;
             EventListBase* list =
                 instance && f->address ? f->type->asEventList(f->address(instance)) : nullptr;
             return ReadEvents(node, f->type->element, list, where, err);
         }
         if (!f->set) return Fail(err, where, "a " + TypeLabel(f->type) + " cannot be set from scene data");
         Value v;
-        Read r = ReadValue(node, f->type, instance ? &v : nullptr, where, err);
+        const bool keep = Keeps(f->type);
+        Read r = ReadValue(node, f->type, instance || keep ? &v : nullptr, where, err);
         if (r == Read::Fail) return false;
+        if (keep && r == Read::Ok) prepare_->push_back({f, nullptr, key, std::move(v)});
         if (r == Read::Ok && instance && !f->set(instance, v))
             return Fail(err, where, "the value does not fit a " + TypeLabel(f->type));
         return true;
@@ -165,8 +210,10 @@ bool SceneFieldReader::ApplyMember(const TypeInfo* owner, std::string_view key, 
     if (const PropertyInfo* p = member.property) {
         if (!p->CanWrite()) return Fail(err, where, "the property is read-only");
         Value v;
-        Read r = ReadValue(node, p->type, instance ? &v : nullptr, where, err);
+        const bool keep = Keeps(p->type);
+        Read r = ReadValue(node, p->type, instance || keep ? &v : nullptr, where, err);
         if (r == Read::Fail) return false;
+        if (keep && r == Read::Ok) prepare_->push_back({nullptr, p, key, std::move(v)});
         if (r == Read::Ok && instance && !p->set(instance, v))
             return Fail(err, where, "the value does not fit a " + TypeLabel(p->type));
         return true;

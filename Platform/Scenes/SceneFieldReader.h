@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "Platform/Reflection/Value.h"
 #include "Platform/Scenes/SceneDocument.h"
@@ -42,6 +43,10 @@ public:
     // Applies every member of `fields` to `instance` (null when checking); false with `err` at the
     // first problem, naming the field.
     bool ApplyFields(const TypeInfo* type, const SceneJson& fields, void* instance, std::string& err);
+    // Checking `fields` and keeping the values that need no built object in `prepared`; true in
+    // `all` when that is every member, so the build need not read the data again.
+    bool CheckAndPrepare(const TypeInfo* type, const SceneJson& fields, std::vector<ScenePreparedValue>& prepared,
+                         bool& all, std::string& err);
     // After a failure: the node being read when it failed (for its line and column).
     const SceneJson* errorNode() const { return at_; }
 
@@ -49,6 +54,7 @@ private:
     enum class Read { Ok, Skip, Fail };
 
     bool building() const { return objects_ != nullptr; }
+    bool Keeps(const TypeInfo* type);
     bool ApplyMember(const TypeInfo* owner, std::string_view key, const SceneJson& node, void* instance,
                      const FieldPath& where, std::string& err);
     Read ReadValue(const SceneJson& node, const TypeInfo* type, Value* out, const FieldPath& where,
@@ -74,6 +80,8 @@ private:
     const ObjectMap* objects_;
     const SceneObjectDesc* refRoot_;
     const SceneJson* at_ = nullptr;
+    std::vector<ScenePreparedValue>* prepare_ = nullptr;  // checking with values kept
+    bool prepareAll_ = true;
 };
 
 // True when the object described will carry a component of `type` (or of a type derived from it).
