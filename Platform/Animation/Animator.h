@@ -47,7 +47,7 @@ struct AnimationEvent {
 
 struct AnimatorState {
     AnimatorState() = default;
-    AnimatorState(std::string stateName, float stateLength, bool stateLoops, float stateSpeed,
+    AnimatorState(std::string stateName, float stateLength = 1.0f, bool stateLoops = true, float stateSpeed = 1.0f,
                   std::vector<AnimationEvent> stateEvents = {})
         : name(std::move(stateName)), length(stateLength), loop(stateLoops), speed(stateSpeed),
           events(std::move(stateEvents)) {}
