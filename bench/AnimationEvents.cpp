@@ -1,6 +1,6 @@
 // Animator steps with clip events against the same steps without events, in one run:
 // - the baseline: n animators on a looping clip without events, one 1/64 s step each;
-// - the same clips carrying four events each (most steps pass none, about one in eight fires one);
+// - the same clips carrying four events each (most steps pass none; one step in 32 fires one);
 // - every step firing an event whose receiver is found by name on the animator's object.
 #include <benchmark/benchmark.h>
 

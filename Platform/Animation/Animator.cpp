@@ -139,11 +139,12 @@ void Animator::Advance(float seconds) {
 void Animator::CollectEvents(int state, float from, float to, std::vector<PendingEvent>& out) const {
     if (!(to > from)) return;
     const AnimatorState& s = states[static_cast<size_t>(state)];
-    std::vector<PendingEvent> passed;
+    const size_t first = out.size();
+    const bool loops = s.loop && s.length > 0.0f;
     for (const AnimationEvent& e : s.events) {
         if (!std::isfinite(e.time) || e.functionName.empty()) continue;
-        if (!s.loop || !(s.length > 0.0f)) {
-            if (from <= e.time && e.time < to) passed.push_back({e.time, e.functionName});
+        if (!loops) {
+            if (from <= e.time && e.time < to) out.push_back({e.time, e.functionName});
             continue;
         }
         // First pass whose occurrence is not before `from`.
@@ -152,13 +153,14 @@ void Animator::CollectEvents(int state, float from, float to, std::vector<Pendin
             const double at = e.time + k * s.length;
             if (at < from) continue;
             if (!(at < to)) break;
-            passed.push_back({static_cast<float>(at), e.functionName});
+            out.push_back({static_cast<float>(at), e.functionName});
         }
     }
-    std::stable_sort(passed.begin(), passed.end(),
-                     [](const PendingEvent& a, const PendingEvent& b) { return a.at < b.at; });
-    if (passed.size() > static_cast<size_t>(kMaxEventsPerStep)) passed.resize(kMaxEventsPerStep);
-    out.insert(out.end(), passed.begin(), passed.end());
+    if (out.size() - first > 1)
+        std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                         [](const PendingEvent& a, const PendingEvent& b) { return a.at < b.at; });
+    if (out.size() - first > static_cast<size_t>(kMaxEventsPerStep))
+        out.resize(first + static_cast<size_t>(kMaxEventsPerStep));
 }
 
 void Animator::FireEvents(const std::vector<PendingEvent>& events) {

@@ -9,6 +9,7 @@
 #include "Platform/Foemind/Agent.h"
 #include "Platform/Physics/BoxCollider.h"
 #include "Scripts/Gameplay/FoemindDamageToBeastRig.h"
+#include "Scripts/Gameplay/NPCCullingController.h"
 #include "Platform/Preferences/Preferences.h"
 #include "Scripts/Gameplay/CallExistingHorse_Brakken.h"
 #include "Scripts/LevelSystem/LevelScaledDamageLink.h"
@@ -62,6 +63,9 @@ TEST_F(GameSceneHorseTest, GruntsBiteThroughTheirHitBoxAndTakeTheSwordsHits) {
     BoxCollider* mouth = grunt->GetComponent<FoemindDamageToBeastRig>()->mouthCollider.get();
     ASSERT_NE(mouth, nullptr);
     EXPECT_EQ(mouth->sceneObject()->parentObject(), grunt) << "the template's own hit box";
+    // Culling would stop the clip of a grunt out of view: keep it playing for the test.
+    grunt->GetComponent<NPCCullingController>()->SetEnabled(false);
+    grunt->GetComponent<Animator>()->SetEnabled(true);
     grunt->GetComponent<Animator>()->Play("Bite");
     Seconds(0.35);
     EXPECT_TRUE(mouth->enabled());
