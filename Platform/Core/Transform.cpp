@@ -69,6 +69,7 @@ void Transform::SetSiblingIndex(int index) {
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
     MarkChanged();
+    if (World* w = world()) w->orderDirty_ = true;
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {

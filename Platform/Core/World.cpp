@@ -141,25 +141,33 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates(bool late) {
-    RebuildFrameLists();
-    const std::vector<Component*>& list = late ? lateUpdateList_ : updateList_;
-    // The list stays as it is during the pass (rebuilt only here, at a phase start);
-    // components torn down meanwhile are still in memory and are skipped by their flags.
-    // One try block around the whole pass: an exception is reported and the pass goes on with the
-    // next component, at no cost per call while nothing throws.
-    const size_t n = list.size();
-    size_t i = 0;
-    while (i < n) {
-        try {
-            for (; i < n; ++i) {
-                Component* c = list[i];
-                if (!c->started_ || !c->enableRan_ || c->marked_ || c->tornDown_) continue;
-                if (late) c->LateUpdate();
-                else c->Update();
+    EnsureOrder();
+    // The scenes and the length of each list are fixed when the pass begins; components added
+    // during it are appended behind (and have not started). Components torn down meanwhile stay
+    // in memory until the graveyard is flushed and are skipped by their flags.
+    passScenes_.assign(loadedView_.begin(), loadedView_.end());
+    passScenes_.push_back(persistent_.get());
+    for (Scene* s : passScenes_)
+        if (s->listsDirty_) RebuildSceneLists(s);
+    for (size_t k = 0; k < passScenes_.size(); ++k) {
+        Scene* s = passScenes_[k];
+        const std::vector<Component*>& list = late ? s->lateUpdateList_ : s->updateList_;
+        // One try block around the whole list: an exception is reported and the pass goes on with
+        // the next component, at no cost per call while nothing throws.
+        const size_t n = list.size();
+        size_t i = 0;
+        while (i < n) {
+            try {
+                for (; i < n; ++i) {
+                    Component* c = list[i];
+                    if (!c->started_ || !c->enableRan_ || c->marked_ || c->tornDown_) continue;
+                    if (late) c->LateUpdate();
+                    else c->Update();
+                }
+            } catch (...) {
+                ReportCurrentException(list[i], late ? "LateUpdate" : "Update");
+                ++i;
             }
-        } catch (...) {
-            ReportCurrentException(list[i], late ? "LateUpdate" : "Update");
-            ++i;
         }
     }
 }
@@ -193,6 +201,7 @@ void World::RunDestructions() {
 
 void World::FlushGraveyard() {
     if (graveyard_.empty()) return;
+    PurgeDeadEntries();
     std::vector<Object*> dead;
     dead.swap(graveyard_);
     for (Object* o : dead) {
@@ -247,7 +256,7 @@ SceneObject* World::NewObject(std::string name, Transform* parent, Scene* scene,
         obj->activeInHierarchy_ = !obj->isTemplate_;
     }
     t->MarkChanged();
-    orderDirty_ = true;
+    PlaceInOrder(obj);
     return obj;
 }
 
@@ -305,7 +314,6 @@ Component* World::AddComponent(SceneObject* obj, const TypeInfo* type) {
     c->marked_ = obj->marked_;
     obj->components_.push_back(c);
     IndexComponent(c);
-    orderDirty_ = true;
     if (obj->activeInHierarchy_ && !obj->pendingBuild_ && !obj->marked_ && !obj->isTemplate_) WakeComponent(c);
     return c;
 }
@@ -337,6 +345,7 @@ void World::IndexComponent(Component* c) {
     if (inserted) derivedCache_.clear();
     c->typeSlot_ = static_cast<uint32_t>(it->second.size());
     it->second.push_back(c);
+    NoteFrameComponent(c);
 }
 
 void World::UnindexComponent(Component* c) {
@@ -649,8 +658,8 @@ void World::TeardownObjects(const std::vector<SceneObject*>& given) {
             scenes.push_back(r->scene_);
         graveyard_.push_back(r);
     }
+    // The order of what stays is unchanged: nothing to renumber.
     for (Scene* sc : scenes) std::erase_if(sc->roots_, [](const SceneObject* o) { return o->tornDown_; });
-    orderDirty_ = true;
 }
 
 void World::ReleaseComponent(Component* c) {
@@ -658,10 +667,13 @@ void World::ReleaseComponent(Component* c) {
     c->tornDown_ = true;
     c->enableRan_ = false;
     StopAllRoutines(c);
+    // Left in the start queue and the frame lists (which skip it) until the graveyard is flushed.
     if (c->pendingStart_) {
-        std::erase(startQueue_, c);
         c->pendingStart_ = false;
+        startQueueNeedsPurge_ = true;
     }
+    if (c->callbacks_ & (kCallbackUpdate | kCallbackLateUpdate))
+        if (Scene* s = c->owner_->scene_) s->listsNeedPurge_ = true;
     UnindexComponent(c);
     c->ReleaseHandle();
 }
@@ -683,7 +695,6 @@ void World::TeardownComponent(Component* c) {
     ReleaseComponent(c);
     std::erase(c->owner_->components_, c);
     graveyard_.push_back(c);
-    orderDirty_ = true;
 }
 
 void World::KeepAlive(SceneObject* obj) {
@@ -741,37 +752,114 @@ void World::UnloadScene(Scene* scene) {
 
 // ---------------------------------------------------------------- queries
 
+namespace {
+// Order keys: the scene's place in load order in the top 8 bits (the kept-alive set after every
+// loaded scene), a counter below, so that an object appended to one scene needs no renumbering.
+constexpr uint32_t kOrderSceneShift = 24;
+constexpr uint32_t kOrderCounterRoom = (1u << kOrderSceneShift) - 16;
+constexpr uint32_t kOrderScenes = 253;  // loaded scenes with their own key range
+}  // namespace
+
 void World::EnsureOrder() {
     if (!orderDirty_) return;
     orderDirty_ = false;
-    listsDirty_ = true;
     for (SceneObject* o : objects_) o->order_ = UINT32_MAX;
+    // With more loaded scenes than key ranges, keys are dense and every new object renumbers.
+    orderAppendable_ = scenes_.size() <= kOrderScenes;
     uint32_t next = 0;
-    auto visit = [&](SceneObject* root) {
-        root->VisitSubtree(true, [&](const SceneObject* co) {
-            auto* o = const_cast<SceneObject*>(co);
-            if (o->tornDown_) return true;
-            o->order_ = next++;
-            return true;
-        });
+    auto number = [&](Scene* s, uint32_t index) {
+        s->listsDirty_ = true;
+        if (orderAppendable_) next = index << kOrderSceneShift;
+        s->orderBase_ = next;
+        for (SceneObject* r : s->roots_)
+            r->VisitSubtree(true, [&](const SceneObject* co) {
+                auto* o = const_cast<SceneObject*>(co);
+                if (!o->tornDown_) o->order_ = ++next;
+                return true;
+            });
+        s->lastOrder_ = next;
     };
-    for (auto& s : scenes_)
-        for (SceneObject* r : s->roots_) visit(r);
-    for (SceneObject* r : persistent_->roots_) visit(r);
+    for (uint32_t i = 0; i < scenes_.size(); ++i) number(scenes_[i].get(), i);
+    number(persistent_.get(), kOrderScenes);
 }
 
-void World::RebuildFrameLists() {
-    EnsureOrder();
-    if (!listsDirty_) return;
-    listsDirty_ = false;
-    updateList_.clear();
-    lateUpdateList_.clear();
-    for (SceneObject* o : AllObjects(true))
-        for (Component* c : o->components_) {
-            if (c->tornDown_) continue;
-            if (c->callbacks_ & kCallbackUpdate) updateList_.push_back(c);
-            if (c->callbacks_ & kCallbackLateUpdate) lateUpdateList_.push_back(c);
+void World::PlaceInOrder(SceneObject* obj) {
+    Scene* s = obj->scene_;
+    if (obj->isTemplate_ || !s || !s->loaded_) {
+        obj->order_ = UINT32_MAX;
+        return;
+    }
+    SceneObject* parent = obj->parentObject();
+    const bool last = !orderDirty_ && orderAppendable_ && s->lastOrder_ - s->orderBase_ < kOrderCounterRoom &&
+                      (!parent || parent->order_ == s->lastOrder_);
+    if (!last) {
+        orderDirty_ = true;
+        return;
+    }
+    obj->order_ = ++s->lastOrder_;
+}
+
+void World::NoteFrameComponent(Component* c) {
+    const uint32_t kinds = c->callbacks_ & (kCallbackUpdate | kCallbackLateUpdate);
+    if (!kinds) return;
+    SceneObject* o = c->owner_;
+    Scene* s = o->scene_;
+    if (o->isTemplate_ || !s || !s->loaded_ || s->listsDirty_) return;
+    if (orderDirty_ || o->order_ != s->lastOrder_ || !o->transform_->children_.empty()) {
+        s->listsDirty_ = true;
+        return;
+    }
+    if (kinds & kCallbackUpdate) s->updateList_.push_back(c);
+    if (kinds & kCallbackLateUpdate) s->lateUpdateList_.push_back(c);
+}
+
+void World::RebuildSceneLists(Scene* s) {
+    s->listsDirty_ = false;
+    s->listsNeedPurge_ = false;
+    s->updateList_.clear();
+    s->lateUpdateList_.clear();
+    for (SceneObject* r : s->roots_)
+        r->VisitSubtree(true, [&](const SceneObject* o) {
+            if (o->tornDown_) return true;
+            for (Component* c : o->components_) {
+                if (c->tornDown_) continue;
+                if (c->callbacks_ & kCallbackUpdate) s->updateList_.push_back(c);
+                if (c->callbacks_ & kCallbackLateUpdate) s->lateUpdateList_.push_back(c);
+            }
+            return true;
+        });
+}
+
+// Before torn-down components are freed: no list may point at them afterwards.
+void World::PurgeDeadEntries() {
+    auto dead = [](const Component* c) { return c->tornDown_; };
+    if (orderDirty_) {
+        // The order changed: lists may hold components that have moved to another scene since.
+        // Every list is rebuilt before its next use anyway.
+        for (auto& s : scenes_) s->listsNeedPurge_ = s->listsDirty_ = true;
+        persistent_->listsNeedPurge_ = persistent_->listsDirty_ = true;
+    }
+    if (startQueueNeedsPurge_) {
+        std::erase_if(startQueue_, dead);
+        startQueueNeedsPurge_ = false;
+    }
+    auto purge = [&](Scene* s) {
+        if (!s->listsNeedPurge_) return;
+        s->listsNeedPurge_ = false;
+        if (s->listsDirty_) {
+            s->updateList_.clear();
+            s->lateUpdateList_.clear();
+            return;
         }
+        std::erase_if(s->updateList_, dead);
+        std::erase_if(s->lateUpdateList_, dead);
+    };
+    for (auto& s : scenes_) purge(s.get());
+    purge(persistent_.get());
+    for (auto& s : dyingScenes_) {
+        s->updateList_.clear();
+        s->lateUpdateList_.clear();
+    }
 }
 
 uint32_t World::OrderOf(const SceneObject* obj) {

@@ -67,6 +67,8 @@ struct WorldOptions {
 enum class TriggerPhase { Enter, Stay, Exit };
 
 class World {
+    friend class Transform;
+
 public:
     explicit World(WorldOptions options = {});
     ~World();
@@ -211,7 +213,13 @@ private:
     void IndexComponent(Component* c);
     void UnindexComponent(Component* c);
     void EnsureOrder();
-    void RebuildFrameLists();
+    // Gives a new object its order key when it comes last in its scene; otherwise the order is
+    // renumbered before its next use.
+    void PlaceInOrder(SceneObject* obj);
+    // A new component with Update or LateUpdate: appended to its scene's lists when it comes last.
+    void NoteFrameComponent(Component* c);
+    void RebuildSceneLists(Scene* s);
+    void PurgeDeadEntries();
     const std::vector<const TypeInfo*>& TypesDerivedFrom(const TypeInfo* t);
     SceneObject* InstantiateTree(const SceneObject& original, Transform* parent,
                                  const std::pair<Vector3, Quaternion>* pose);
@@ -243,10 +251,10 @@ private:
     std::unordered_map<const TypeInfo*, std::vector<Component*>> byType_;
     std::unordered_map<const TypeInfo*, std::vector<const TypeInfo*>> derivedCache_;
     bool orderDirty_ = true;
-    bool listsDirty_ = true;
-    std::vector<Component*> updateList_;
-    std::vector<Component*> lateUpdateList_;
+    bool orderAppendable_ = true;  // false with more loaded scenes than order keys have room for
+    bool startQueueNeedsPurge_ = false;
     std::vector<Component*> startQueue_;
+    std::vector<Scene*> passScenes_;
 
     RoutineScheduler routines_;
     DelayedCalls delayedCalls_;
