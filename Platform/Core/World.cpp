@@ -271,8 +271,14 @@ SceneObject* World::CreateTemplate(std::string name, Transform* parent) {
 void World::AttachRoot(SceneObject* obj, Scene* scene, int index) {
     obj->transform_->parent_ = nullptr;
     SetSceneRecursive(obj, scene);
-    if (index < 0 || index > static_cast<int>(scene->roots_.size())) scene->roots_.push_back(obj);
-    else scene->roots_.insert(scene->roots_.begin() + index, obj);
+    if (index < 0 || index > static_cast<int>(scene->roots_.size())) {
+        obj->rootIndex_ = static_cast<uint32_t>(scene->roots_.size());
+        scene->roots_.push_back(obj);
+    } else {
+        scene->roots_.insert(scene->roots_.begin() + index, obj);
+        for (size_t i = static_cast<size_t>(index); i < scene->roots_.size(); ++i)
+            scene->roots_[i]->rootIndex_ = static_cast<uint32_t>(i);
+    }
 }
 
 void World::DetachFromParent(SceneObject* obj) {
@@ -281,8 +287,24 @@ void World::DetachFromParent(SceneObject* obj) {
         std::erase(t->parent_->children_, t);
         t->parent_ = nullptr;
     } else if (obj->scene_) {
-        std::erase(obj->scene_->roots_, obj);
+        EraseRoot(obj->scene_, obj);
     }
+}
+
+void World::EraseRoot(Scene* scene, SceneObject* root) {
+    // Roots only move toward the front (they are appended, and erasing shifts later ones down):
+    // search back from where this one went in.
+    auto& list = scene->roots_;
+    if (list.empty()) return;
+    size_t i = std::min<size_t>(root->rootIndex_, list.size() - 1);
+    for (;; --i) {
+        if (list[i] == root) {
+            list.erase(list.begin() + static_cast<long>(i));
+            return;
+        }
+        if (i == 0) break;
+    }
+    std::erase(list, root);  // not where expected: the roots were reordered some other way
 }
 
 void World::SetSceneRecursive(SceneObject* obj, Scene* scene) {
@@ -651,14 +673,21 @@ void World::TeardownObjects(const std::vector<SceneObject*>& given) {
         o->ReleaseHandle();
     }
     // Scene roots leave their lists in one pass per scene (a whole scene may be going).
+    // A few roots leave by pointer (no object is read); many leave in one pass per scene (a whole
+    // scene may be going). The order of what stays is unchanged: nothing to renumber.
+    constexpr size_t kFewRoots = 8;
     std::vector<Scene*> scenes;
     for (SceneObject* r : roots) {
-        if (r->transform_->parent_) DetachFromParent(r);
-        else if (r->scene_ && std::find(scenes.begin(), scenes.end(), r->scene_) == scenes.end())
-            scenes.push_back(r->scene_);
+        if (r->transform_->parent_) {
+            DetachFromParent(r);
+        } else if (Scene* sc = r->scene_) {
+            if (roots.size() <= kFewRoots) EraseRoot(sc, r);
+            else if (std::find(scenes.begin(), scenes.end(), sc) == scenes.end()) {
+                scenes.push_back(sc);
+            }
+        }
         graveyard_.push_back(r);
     }
-    // The order of what stays is unchanged: nothing to renumber.
     for (Scene* sc : scenes) std::erase_if(sc->roots_, [](const SceneObject* o) { return o->tornDown_; });
 }
 

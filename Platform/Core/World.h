@@ -198,6 +198,7 @@ private:
     void AttachRoot(SceneObject* obj, Scene* scene, int index = -1);
     void DetachFromParent(SceneObject* obj);
     void SetSceneRecursive(SceneObject* obj, Scene* scene);
+    void EraseRoot(Scene* scene, SceneObject* root);
     void RefreshActiveInHierarchy(SceneObject* obj, bool parentActive);
     // `root` and its descendants in pre-order.
     static std::vector<SceneObject*> Subtree(SceneObject* root, bool includeInactive);
