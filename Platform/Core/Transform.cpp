@@ -10,7 +10,14 @@ namespace {
 uint64_t g_transformStamp = 0;
 }
 
-void Transform::MarkChanged() { version_ = ++g_transformStamp; }
+void Transform::MarkChanged() {
+    version_ = ++g_transformStamp;
+    if (moveQueued_) return;
+    if (SceneObject* o = sceneObject(); o && o->world_ && o->world_->trackMoves_) {
+        moveQueued_ = true;
+        o->world_->movedTransforms_.push_back(handle());
+    }
+}
 
 uint64_t Transform::LatestStamp() { return g_transformStamp; }
 

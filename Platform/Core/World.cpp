@@ -891,6 +891,14 @@ void World::PurgeDeadEntries() {
     }
 }
 
+std::vector<ObjectHandle> World::TakeMovedTransforms() {
+    std::vector<ObjectHandle> out;
+    out.swap(movedTransforms_);
+    for (ObjectHandle h : out)
+        if (auto* t = static_cast<Transform*>(Object::Resolve(h))) t->moveQueued_ = false;
+    return out;
+}
+
 uint32_t World::OrderOf(const SceneObject* obj) {
     EnsureOrder();
     return obj ? obj->order_ : UINT32_MAX;

@@ -176,6 +176,11 @@ public:
     void DeliverTrigger(SceneObject* target, TriggerPhase phase, Collider* other);
     // Scene order of an object (refreshed lazily); UINT32_MAX when in no loaded scene.
     uint32_t OrderOf(const SceneObject* obj);
+    // From the first call on, every transform whose pose or parent changes is listed once until
+    // the list is taken (by the one service that syncs poses, physics). The world pose of its
+    // descendants may have changed too.
+    void TrackTransformMoves() { trackMoves_ = true; }
+    std::vector<ObjectHandle> TakeMovedTransforms();
 
 private:
     struct TimedDestroy {
@@ -256,6 +261,8 @@ private:
     bool startQueueNeedsPurge_ = false;
     std::vector<Component*> startQueue_;
     std::vector<Scene*> passScenes_;
+    bool trackMoves_ = false;
+    std::vector<ObjectHandle> movedTransforms_;
 
     RoutineScheduler routines_;
     DelayedCalls delayedCalls_;
