@@ -130,7 +130,8 @@ private:
     bool tornDown_ = false;
     bool pendingBuild_ = false;  // constructed, waiting for its turn in a build pass
     bool isTemplate_ = false;    // a dormant template: never wakes, not in queries
-    uint32_t order_ = 0;         // position in the world's scene order
+    uint32_t rootIndex_ = 0;  // where it went into its scene's roots; it only moves toward the front
+    uint32_t order_ = UINT32_MAX;  // key in the world's scene order; UINT32_MAX: in no loaded scene
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;
     std::vector<Component*> components_;  // owned by the world's store
@@ -154,6 +155,15 @@ private:
     bool loaded_ = true;
     bool persistent_ = false;
     std::vector<SceneObject*> roots_;
+    // Frame lists in scene order: appended to while objects come last in the scene, rebuilt when
+    // the order changed, cleared of torn-down components before their memory goes.
+    std::vector<Component*> updateList_;
+    std::vector<Component*> lateUpdateList_;
+    bool listsDirty_ = true;
+    bool listsNeedPurge_ = false;
+    // Order keys of this scene's objects lie in (orderBase_, orderBase_ + 2^24); the last given.
+    uint32_t orderBase_ = 0;
+    uint32_t lastOrder_ = 0;
 };
 
 }  // namespace platform

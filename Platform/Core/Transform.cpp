@@ -10,7 +10,14 @@ namespace {
 uint64_t g_transformStamp = 0;
 }
 
-void Transform::MarkChanged() { version_ = ++g_transformStamp; }
+void Transform::MarkChanged() {
+    version_ = ++g_transformStamp;
+    if (moveQueued_) return;
+    if (SceneObject* o = sceneObject(); o && o->world_ && o->world_->trackMoves_) {
+        moveQueued_ = true;
+        o->world_->movedTransforms_.push_back(handle());
+    }
+}
 
 uint64_t Transform::LatestStamp() { return g_transformStamp; }
 
@@ -69,6 +76,7 @@ void Transform::SetSiblingIndex(int index) {
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
     MarkChanged();
+    if (World* w = world()) w->orderDirty_ = true;
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {

@@ -93,6 +93,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t version_ = 0;
+    bool moveQueued_ = false;  // in its world's list of moved transforms
 };
 
 }  // namespace platform

@@ -141,25 +141,33 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates(bool late) {
-    RebuildFrameLists();
-    const std::vector<Component*>& list = late ? lateUpdateList_ : updateList_;
-    // The list stays as it is during the pass (rebuilt only here, at a phase start);
-    // components torn down meanwhile are still in memory and are skipped by their flags.
-    // One try block around the whole pass: an exception is reported and the pass goes on with the
-    // next component, at no cost per call while nothing throws.
-    const size_t n = list.size();
-    size_t i = 0;
-    while (i < n) {
-        try {
-            for (; i < n; ++i) {
-                Component* c = list[i];
-                if (!c->started_ || !c->enableRan_ || c->marked_ || c->tornDown_) continue;
-                if (late) c->LateUpdate();
-                else c->Update();
+    EnsureOrder();
+    // The scenes and the length of each list are fixed when the pass begins; components added
+    // during it are appended behind (and have not started). Components torn down meanwhile stay
+    // in memory until the graveyard is flushed and are skipped by their flags.
+    passScenes_.assign(loadedView_.begin(), loadedView_.end());
+    passScenes_.push_back(persistent_.get());
+    for (Scene* s : passScenes_)
+        if (s->listsDirty_) RebuildSceneLists(s);
+    for (size_t k = 0; k < passScenes_.size(); ++k) {
+        Scene* s = passScenes_[k];
+        const std::vector<Component*>& list = late ? s->lateUpdateList_ : s->updateList_;
+        // One try block around the whole list: an exception is reported and the pass goes on with
+        // the next component, at no cost per call while nothing throws.
+        const size_t n = list.size();
+        size_t i = 0;
+        while (i < n) {
+            try {
+                for (; i < n; ++i) {
+                    Component* c = list[i];
+                    if (!c->started_ || !c->enableRan_ || c->marked_ || c->tornDown_) continue;
+                    if (late) c->LateUpdate();
+                    else c->Update();
+                }
+            } catch (...) {
+                ReportCurrentException(list[i], late ? "LateUpdate" : "Update");
+                ++i;
             }
-        } catch (...) {
-            ReportCurrentException(list[i], late ? "LateUpdate" : "Update");
-            ++i;
         }
     }
 }
@@ -193,6 +201,7 @@ void World::RunDestructions() {
 
 void World::FlushGraveyard() {
     if (graveyard_.empty()) return;
+    PurgeDeadEntries();
     std::vector<Object*> dead;
     dead.swap(graveyard_);
     for (Object* o : dead) {
@@ -247,7 +256,7 @@ SceneObject* World::NewObject(std::string name, Transform* parent, Scene* scene,
         obj->activeInHierarchy_ = !obj->isTemplate_;
     }
     t->MarkChanged();
-    orderDirty_ = true;
+    PlaceInOrder(obj);
     return obj;
 }
 
@@ -262,8 +271,14 @@ SceneObject* World::CreateTemplate(std::string name, Transform* parent) {
 void World::AttachRoot(SceneObject* obj, Scene* scene, int index) {
     obj->transform_->parent_ = nullptr;
     SetSceneRecursive(obj, scene);
-    if (index < 0 || index > static_cast<int>(scene->roots_.size())) scene->roots_.push_back(obj);
-    else scene->roots_.insert(scene->roots_.begin() + index, obj);
+    if (index < 0 || index > static_cast<int>(scene->roots_.size())) {
+        obj->rootIndex_ = static_cast<uint32_t>(scene->roots_.size());
+        scene->roots_.push_back(obj);
+    } else {
+        scene->roots_.insert(scene->roots_.begin() + index, obj);
+        for (size_t i = static_cast<size_t>(index); i < scene->roots_.size(); ++i)
+            scene->roots_[i]->rootIndex_ = static_cast<uint32_t>(i);
+    }
 }
 
 void World::DetachFromParent(SceneObject* obj) {
@@ -272,8 +287,24 @@ void World::DetachFromParent(SceneObject* obj) {
         std::erase(t->parent_->children_, t);
         t->parent_ = nullptr;
     } else if (obj->scene_) {
-        std::erase(obj->scene_->roots_, obj);
+        EraseRoot(obj->scene_, obj);
     }
+}
+
+void World::EraseRoot(Scene* scene, SceneObject* root) {
+    // Roots only move toward the front (they are appended, and erasing shifts later ones down):
+    // search back from where this one went in.
+    auto& list = scene->roots_;
+    if (list.empty()) return;
+    size_t i = std::min<size_t>(root->rootIndex_, list.size() - 1);
+    for (;; --i) {
+        if (list[i] == root) {
+            list.erase(list.begin() + static_cast<long>(i));
+            return;
+        }
+        if (i == 0) break;
+    }
+    std::erase(list, root);  // not where expected: the roots were reordered some other way
 }
 
 void World::SetSceneRecursive(SceneObject* obj, Scene* scene) {
@@ -305,7 +336,6 @@ Component* World::AddComponent(SceneObject* obj, const TypeInfo* type) {
     c->marked_ = obj->marked_;
     obj->components_.push_back(c);
     IndexComponent(c);
-    orderDirty_ = true;
     if (obj->activeInHierarchy_ && !obj->pendingBuild_ && !obj->marked_ && !obj->isTemplate_) WakeComponent(c);
     return c;
 }
@@ -337,6 +367,7 @@ void World::IndexComponent(Component* c) {
     if (inserted) derivedCache_.clear();
     c->typeSlot_ = static_cast<uint32_t>(it->second.size());
     it->second.push_back(c);
+    NoteFrameComponent(c);
 }
 
 void World::UnindexComponent(Component* c) {
@@ -642,15 +673,22 @@ void World::TeardownObjects(const std::vector<SceneObject*>& given) {
         o->ReleaseHandle();
     }
     // Scene roots leave their lists in one pass per scene (a whole scene may be going).
+    // A few roots leave by pointer (no object is read); many leave in one pass per scene (a whole
+    // scene may be going). The order of what stays is unchanged: nothing to renumber.
+    constexpr size_t kFewRoots = 8;
     std::vector<Scene*> scenes;
     for (SceneObject* r : roots) {
-        if (r->transform_->parent_) DetachFromParent(r);
-        else if (r->scene_ && std::find(scenes.begin(), scenes.end(), r->scene_) == scenes.end())
-            scenes.push_back(r->scene_);
+        if (r->transform_->parent_) {
+            DetachFromParent(r);
+        } else if (Scene* sc = r->scene_) {
+            if (roots.size() <= kFewRoots) EraseRoot(sc, r);
+            else if (std::find(scenes.begin(), scenes.end(), sc) == scenes.end()) {
+                scenes.push_back(sc);
+            }
+        }
         graveyard_.push_back(r);
     }
     for (Scene* sc : scenes) std::erase_if(sc->roots_, [](const SceneObject* o) { return o->tornDown_; });
-    orderDirty_ = true;
 }
 
 void World::ReleaseComponent(Component* c) {
@@ -658,10 +696,13 @@ void World::ReleaseComponent(Component* c) {
     c->tornDown_ = true;
     c->enableRan_ = false;
     StopAllRoutines(c);
+    // Left in the start queue and the frame lists (which skip it) until the graveyard is flushed.
     if (c->pendingStart_) {
-        std::erase(startQueue_, c);
         c->pendingStart_ = false;
+        startQueueNeedsPurge_ = true;
     }
+    if (c->callbacks_ & (kCallbackUpdate | kCallbackLateUpdate))
+        if (Scene* s = c->owner_->scene_) s->listsNeedPurge_ = true;
     UnindexComponent(c);
     c->ReleaseHandle();
 }
@@ -683,7 +724,6 @@ void World::TeardownComponent(Component* c) {
     ReleaseComponent(c);
     std::erase(c->owner_->components_, c);
     graveyard_.push_back(c);
-    orderDirty_ = true;
 }
 
 void World::KeepAlive(SceneObject* obj) {
@@ -741,37 +781,122 @@ void World::UnloadScene(Scene* scene) {
 
 // ---------------------------------------------------------------- queries
 
+namespace {
+// Order keys: the scene's place in load order in the top 8 bits (the kept-alive set after every
+// loaded scene), a counter below, so that an object appended to one scene needs no renumbering.
+constexpr uint32_t kOrderSceneShift = 24;
+constexpr uint32_t kOrderCounterRoom = (1u << kOrderSceneShift) - 16;
+constexpr uint32_t kOrderScenes = 253;  // loaded scenes with their own key range
+}  // namespace
+
 void World::EnsureOrder() {
     if (!orderDirty_) return;
     orderDirty_ = false;
-    listsDirty_ = true;
     for (SceneObject* o : objects_) o->order_ = UINT32_MAX;
+    // With more loaded scenes than key ranges, keys are dense and every new object renumbers.
+    orderAppendable_ = scenes_.size() <= kOrderScenes;
     uint32_t next = 0;
-    auto visit = [&](SceneObject* root) {
-        root->VisitSubtree(true, [&](const SceneObject* co) {
-            auto* o = const_cast<SceneObject*>(co);
-            if (o->tornDown_) return true;
-            o->order_ = next++;
-            return true;
-        });
+    auto number = [&](Scene* s, uint32_t index) {
+        s->listsDirty_ = true;
+        if (orderAppendable_) next = index << kOrderSceneShift;
+        s->orderBase_ = next;
+        for (SceneObject* r : s->roots_)
+            r->VisitSubtree(true, [&](const SceneObject* co) {
+                auto* o = const_cast<SceneObject*>(co);
+                if (!o->tornDown_) o->order_ = ++next;
+                return true;
+            });
+        s->lastOrder_ = next;
     };
-    for (auto& s : scenes_)
-        for (SceneObject* r : s->roots_) visit(r);
-    for (SceneObject* r : persistent_->roots_) visit(r);
+    for (uint32_t i = 0; i < scenes_.size(); ++i) number(scenes_[i].get(), i);
+    number(persistent_.get(), kOrderScenes);
 }
 
-void World::RebuildFrameLists() {
-    EnsureOrder();
-    if (!listsDirty_) return;
-    listsDirty_ = false;
-    updateList_.clear();
-    lateUpdateList_.clear();
-    for (SceneObject* o : AllObjects(true))
-        for (Component* c : o->components_) {
-            if (c->tornDown_) continue;
-            if (c->callbacks_ & kCallbackUpdate) updateList_.push_back(c);
-            if (c->callbacks_ & kCallbackLateUpdate) lateUpdateList_.push_back(c);
+void World::PlaceInOrder(SceneObject* obj) {
+    Scene* s = obj->scene_;
+    if (obj->isTemplate_ || !s || !s->loaded_) {
+        obj->order_ = UINT32_MAX;
+        return;
+    }
+    SceneObject* parent = obj->parentObject();
+    const bool last = !orderDirty_ && orderAppendable_ && s->lastOrder_ - s->orderBase_ < kOrderCounterRoom &&
+                      (!parent || parent->order_ == s->lastOrder_);
+    if (!last) {
+        orderDirty_ = true;
+        return;
+    }
+    obj->order_ = ++s->lastOrder_;
+}
+
+void World::NoteFrameComponent(Component* c) {
+    const uint32_t kinds = c->callbacks_ & (kCallbackUpdate | kCallbackLateUpdate);
+    if (!kinds) return;
+    SceneObject* o = c->owner_;
+    Scene* s = o->scene_;
+    if (o->isTemplate_ || !s || !s->loaded_ || s->listsDirty_) return;
+    if (orderDirty_ || o->order_ != s->lastOrder_ || !o->transform_->children_.empty()) {
+        s->listsDirty_ = true;
+        return;
+    }
+    if (kinds & kCallbackUpdate) s->updateList_.push_back(c);
+    if (kinds & kCallbackLateUpdate) s->lateUpdateList_.push_back(c);
+}
+
+void World::RebuildSceneLists(Scene* s) {
+    s->listsDirty_ = false;
+    s->listsNeedPurge_ = false;
+    s->updateList_.clear();
+    s->lateUpdateList_.clear();
+    for (SceneObject* r : s->roots_)
+        r->VisitSubtree(true, [&](const SceneObject* o) {
+            if (o->tornDown_) return true;
+            for (Component* c : o->components_) {
+                if (c->tornDown_) continue;
+                if (c->callbacks_ & kCallbackUpdate) s->updateList_.push_back(c);
+                if (c->callbacks_ & kCallbackLateUpdate) s->lateUpdateList_.push_back(c);
+            }
+            return true;
+        });
+}
+
+// Before torn-down components are freed: no list may point at them afterwards.
+void World::PurgeDeadEntries() {
+    auto dead = [](const Component* c) { return c->tornDown_; };
+    if (orderDirty_) {
+        // The order changed: lists may hold components that have moved to another scene since.
+        // Every list is rebuilt before its next use anyway.
+        for (auto& s : scenes_) s->listsNeedPurge_ = s->listsDirty_ = true;
+        persistent_->listsNeedPurge_ = persistent_->listsDirty_ = true;
+    }
+    if (startQueueNeedsPurge_) {
+        std::erase_if(startQueue_, dead);
+        startQueueNeedsPurge_ = false;
+    }
+    auto purge = [&](Scene* s) {
+        if (!s->listsNeedPurge_) return;
+        s->listsNeedPurge_ = false;
+        if (s->listsDirty_) {
+            s->updateList_.clear();
+            s->lateUpdateList_.clear();
+            return;
         }
+        std::erase_if(s->updateList_, dead);
+        std::erase_if(s->lateUpdateList_, dead);
+    };
+    for (auto& s : scenes_) purge(s.get());
+    purge(persistent_.get());
+    for (auto& s : dyingScenes_) {
+        s->updateList_.clear();
+        s->lateUpdateList_.clear();
+    }
+}
+
+std::vector<ObjectHandle> World::TakeMovedTransforms() {
+    std::vector<ObjectHandle> out;
+    out.swap(movedTransforms_);
+    for (ObjectHandle h : out)
+        if (auto* t = static_cast<Transform*>(Object::Resolve(h))) t->moveQueued_ = false;
+    return out;
 }
 
 uint32_t World::OrderOf(const SceneObject* obj) {

@@ -67,6 +67,8 @@ struct WorldOptions {
 enum class TriggerPhase { Enter, Stay, Exit };
 
 class World {
+    friend class Transform;
+
 public:
     explicit World(WorldOptions options = {});
     ~World();
@@ -174,6 +176,11 @@ public:
     void DeliverTrigger(SceneObject* target, TriggerPhase phase, Collider* other);
     // Scene order of an object (refreshed lazily); UINT32_MAX when in no loaded scene.
     uint32_t OrderOf(const SceneObject* obj);
+    // From the first call on, every transform whose pose or parent changes is listed once until
+    // the list is taken (by the one service that syncs poses, physics). The world pose of its
+    // descendants may have changed too.
+    void TrackTransformMoves() { trackMoves_ = true; }
+    std::vector<ObjectHandle> TakeMovedTransforms();
 
 private:
     struct TimedDestroy {
@@ -196,6 +203,7 @@ private:
     void AttachRoot(SceneObject* obj, Scene* scene, int index = -1);
     void DetachFromParent(SceneObject* obj);
     void SetSceneRecursive(SceneObject* obj, Scene* scene);
+    void EraseRoot(Scene* scene, SceneObject* root);
     void RefreshActiveInHierarchy(SceneObject* obj, bool parentActive);
     // `root` and its descendants in pre-order.
     static std::vector<SceneObject*> Subtree(SceneObject* root, bool includeInactive);
@@ -211,7 +219,13 @@ private:
     void IndexComponent(Component* c);
     void UnindexComponent(Component* c);
     void EnsureOrder();
-    void RebuildFrameLists();
+    // Gives a new object its order key when it comes last in its scene; otherwise the order is
+    // renumbered before its next use.
+    void PlaceInOrder(SceneObject* obj);
+    // A new component with Update or LateUpdate: appended to its scene's lists when it comes last.
+    void NoteFrameComponent(Component* c);
+    void RebuildSceneLists(Scene* s);
+    void PurgeDeadEntries();
     const std::vector<const TypeInfo*>& TypesDerivedFrom(const TypeInfo* t);
     SceneObject* InstantiateTree(const SceneObject& original, Transform* parent,
                                  const std::pair<Vector3, Quaternion>* pose);
@@ -243,10 +257,12 @@ private:
     std::unordered_map<const TypeInfo*, std::vector<Component*>> byType_;
     std::unordered_map<const TypeInfo*, std::vector<const TypeInfo*>> derivedCache_;
     bool orderDirty_ = true;
-    bool listsDirty_ = true;
-    std::vector<Component*> updateList_;
-    std::vector<Component*> lateUpdateList_;
+    bool orderAppendable_ = true;  // false with more loaded scenes than order keys have room for
+    bool startQueueNeedsPurge_ = false;
     std::vector<Component*> startQueue_;
+    std::vector<Scene*> passScenes_;
+    bool trackMoves_ = false;
+    std::vector<ObjectHandle> movedTransforms_;
 
     RoutineScheduler routines_;
     DelayedCalls delayedCalls_;

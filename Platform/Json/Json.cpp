@@ -40,6 +40,51 @@ const std::vector<const FieldInfo*>& JsonFields(const TypeInfo* t) {
     return it->second;
 }
 
+// A type's JSON fields with their keys already quoted, computed once per type (per thread).
+struct FieldTable {
+    std::vector<const FieldInfo*> fields;
+    std::vector<std::string> keys;  // "\"name\"", escaped
+};
+
+const FieldTable& TableOf(const TypeInfo* t) {
+    thread_local std::unordered_map<const TypeInfo*, std::unique_ptr<FieldTable>> tables;
+    std::unique_ptr<FieldTable>& slot = tables[t];
+    if (!slot) {
+        slot = std::make_unique<FieldTable>();
+        slot->fields = JsonFields(t);
+        for (const FieldInfo* f : slot->fields) {
+            std::string key;
+            if (!Json::AppendString(key, f->name)) key = "\"\"";
+            slot->keys.push_back(std::move(key));
+        }
+    }
+    return *slot;
+}
+
+int64_t EnumValue(const TypeInfo* t, const void* p) {
+    switch (t->enumBytes) {
+        case 1: return t->enumSigned ? *static_cast<const int8_t*>(p) : *static_cast<const uint8_t*>(p);
+        case 2: return t->enumSigned ? *static_cast<const int16_t*>(p) : *static_cast<const uint16_t*>(p);
+        case 8: return *static_cast<const int64_t*>(p);
+        default: return t->enumSigned ? *static_cast<const int32_t*>(p) : *static_cast<const uint32_t*>(p);
+    }
+}
+
+// Values of these kinds can be read straight from their storage.
+bool ReadableInPlace(const TypeInfo* t) {
+    switch (t->kind) {
+        case TypeKind::Bool:
+        case TypeKind::Int:
+        case TypeKind::Float:
+        case TypeKind::Double:
+        case TypeKind::String:
+        case TypeKind::Record: return true;
+        case TypeKind::Enum: return t->enumBytes != 0;
+        case TypeKind::List: return t->listSize != nullptr && ReadableInPlace(t->element);
+        default: return false;
+    }
+}
+
 // A record held through a null shared pointer.
 bool IsAbsentRecord(const Value& v, const TypeInfo* t) {
     return t->kind == TypeKind::Record && (v.kind() != Value::Kind::Record || !v.AsRecord().data);
@@ -64,15 +109,23 @@ public:
         if (depth > Json::kMaxDepth) return Fail(JsonError::TooDeep);
         out += '{';
         bool first = true;
-        for (const FieldInfo* f : JsonFields(t)) {
-            Value v = f->get(data);
-            if (IsAbsentRecord(v, f->type)) continue;
+        const FieldTable& table = TableOf(t);
+        for (size_t i = 0; i < table.fields.size(); ++i) {
+            const FieldInfo* f = table.fields[i];
+            // Members stored as their type names them are read in place; the rest are boxed.
+            const bool inPlace = f->direct && f->address && ReadableInPlace(f->type);
+            Value v;
+            if (!inPlace) {
+                v = f->get(data);
+                if (IsAbsentRecord(v, f->type)) continue;
+            }
             if (!first) out += ',';
             first = false;
             NewLine(depth);
-            Json::AppendString(out, f->name);
+            out += table.keys[i];
             out += indented_ ? ": " : ":";
-            if (!Item(v, f->type, depth)) return false;
+            if (inPlace ? !ItemAt(f->address(const_cast<void*>(data)), f->type, depth) : !Item(v, f->type, depth))
+                return false;
         }
         if (!first) NewLine(depth - 1);
         out += '}';
@@ -114,6 +167,46 @@ private:
                 return true;
             case TypeKind::Record: return Record(t, v.AsRecord().data.get(), depth + 1);
             case TypeKind::List: return List(v, t->element, depth + 1);
+            default: return Fail(JsonError::Unsupported);
+        }
+    }
+
+    // A value stored in place at `p` (ReadableInPlace), inside a container at `depth`.
+    bool ItemAt(const void* p, const TypeInfo* t, int depth) {
+        switch (t->kind) {
+            case TypeKind::Bool: out += *static_cast<const bool*>(p) ? "true" : "false"; return true;
+            case TypeKind::Int: AppendNumber(out, *static_cast<const int*>(p)); return true;
+            case TypeKind::Enum: AppendNumber(out, static_cast<int>(EnumValue(t, p))); return true;
+            case TypeKind::Float: {
+                float f = *static_cast<const float*>(p);
+                if (!std::isfinite(f)) return Fail(JsonError::NonFinite);
+                AppendNumber(out, f);
+                return true;
+            }
+            case TypeKind::Double: {
+                double d = *static_cast<const double*>(p);
+                if (!std::isfinite(d)) return Fail(JsonError::NonFinite);
+                AppendNumber(out, d);
+                return true;
+            }
+            case TypeKind::String:
+                if (!Json::AppendString(out, *static_cast<const std::string*>(p))) return Fail(JsonError::InvalidUtf8);
+                return true;
+            case TypeKind::Record: return Record(t, p, depth + 1);
+            case TypeKind::List: {
+                const int inner = depth + 1;
+                if (inner > Json::kMaxDepth) return Fail(JsonError::TooDeep);
+                out += '[';
+                const size_t n = t->listSize(p);
+                for (size_t i = 0; i < n; ++i) {
+                    if (i) out += ',';
+                    NewLine(inner);
+                    if (!ItemAt(t->listElement(p, i), t->element, inner)) return false;
+                }
+                if (n) NewLine(inner - 1);
+                out += ']';
+                return true;
+            }
             default: return Fail(JsonError::Unsupported);
         }
     }

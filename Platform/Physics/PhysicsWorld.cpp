@@ -38,6 +38,7 @@ bool PhysicsWorld::Pair::operator<(const Pair& o) const {
 }
 
 PhysicsWorld::PhysicsWorld(World& w) : WorldService(w) {
+    w.TrackTransformMoves();
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     // Pairs are found per trigger when a step asks for them, so the broadphase keeps none.
@@ -116,6 +117,25 @@ void PhysicsWorld::SyncTransforms() {
     const bool shapes = dirty_;
     syncedStamp_ = stamp;
     dirty_ = false;
+    // Only the subtrees of transforms that moved since the last sync, unless shapes changed or so
+    // many moved that one pass over every collider is cheaper.
+    std::vector<ObjectHandle> moved = world.TakeMovedTransforms();
+    if (!shapes && moved.size() * 4 < colliders_.size()) {
+        for (ObjectHandle h : moved) {
+            auto* t = static_cast<Transform*>(Object::Resolve(h));
+            if (!t) continue;
+            t->sceneObject()->VisitSubtree(true, [&](const SceneObject* o) {
+                for (Component* comp : o->components())
+                    if (auto* c = dynamic_cast<Collider*>(comp); c && c->registeredIn_ == this) {
+                        Entry& e = colliders_[c->slot_];
+                        const uint64_t v = e.transform->hierarchyVersion();
+                        if (v != e.version) Update(c, v);
+                    }
+                return true;
+            });
+        }
+        return;
+    }
     for (Entry& e : colliders_) {
         const uint64_t v = e.transform->hierarchyVersion();
         if (v != e.version || (shapes && e.collider->shapeDirty_)) Update(e.collider, v);

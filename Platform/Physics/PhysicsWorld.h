@@ -3,7 +3,8 @@
 //
 // Transform sync: before every query and every step, colliders whose object's world pose moved
 // (`Transform::hierarchyVersion()`) or whose shape settings changed are brought up to date; when no
-// transform anywhere changed and no collider was touched, the sync costs nothing.
+// transform anywhere changed and no collider was touched, the sync costs nothing. Only colliders at
+// or below the transforms the world lists as moved are looked at (`World::TakeMovedTransforms`).
 //
 // Triggers (step 4 of the frame, only when the scaled delta is above 0): one step computes every
 // pair of an enabled trigger and an enabled non-trigger collider on active objects whose volumes

@@ -308,6 +308,7 @@ public:
             f.set = [member](void* obj, const Value& v) { return ValueTraits<M>::From(v, static_cast<T*>(obj)->*member); };
         }
         f.address = [member](void* obj) -> void* { return &(static_cast<T*>(obj)->*member); };
+        f.direct = !detail::IsSharedPtr<M>::value;
         if constexpr (std::is_copy_assignable_v<M>) {
             f.copy = [member](void* dst, const void* src, const RefRemap& remap) {
                 M& d = static_cast<T*>(dst)->*member;
@@ -459,6 +460,8 @@ void Build(TypeInfo& info) {
     if constexpr (std::is_enum_v<T>) {
         info.kind = TypeKind::Enum;
         info.flags = kTypeValueType;
+        info.enumBytes = static_cast<uint8_t>(sizeof(T));
+        info.enumSigned = std::is_signed_v<std::underlying_type_t<T>>;
         if (info.name.empty()) info.name = info.fullName = typeid(T).name();
         if constexpr (HasExternalReflect<T>) {
             TypeBuilder<T> b(info);
@@ -473,6 +476,13 @@ void Build(TypeInfo& info) {
         info.flags = kTypeEnumerable;
         info.element = TypeOf<typename IsVector<T>::Element>();
         info.name = info.fullName = "List";
+        using E = typename IsVector<T>::Element;
+        if constexpr (!std::is_same_v<E, bool> && !IsSharedPtr<E>::value) {
+            info.listSize = [](const void* list) { return static_cast<const T*>(list)->size(); };
+            info.listElement = [](const void* list, size_t i) -> const void* {
+                return static_cast<const T*>(list)->data() + i;
+            };
+        }
     } else if constexpr (requires { typename T::EventListArgument; }) {
         info.kind = TypeKind::Other;
         info.element = TypeOf<typename T::EventListArgument>();

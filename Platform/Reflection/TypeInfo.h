@@ -50,6 +50,9 @@ struct FieldInfo {
     std::function<Value(const void* instance)> get;
     std::function<bool(void* instance, const Value& v)> set;  // false: the value does not fit
     std::function<void*(void* instance)> address;              // the member itself
+    // The member is stored as `type` names it (a record held by value, not through a shared
+    // pointer): readers and writers may go through `address` instead of boxing a `Value`.
+    bool direct = false;
     // Copies the member from `src` to `dst` (same type), pointing refs through `remap`.
     std::function<void(void* dst, const void* src, const RefRemap& remap)> copy;
 };
@@ -97,6 +100,13 @@ struct TypeInfo {
     std::vector<PropertyInfo> properties;
     std::vector<MethodInfo> methods;
     std::vector<EnumValueInfo> enumValues;
+    // Enums: the size and signedness of the stored value.
+    uint8_t enumBytes = 0;
+    bool enumSigned = false;
+    // Lists whose elements are stored as `element` names them (not std::vector<bool>, not shared
+    // pointers): the element count and the address of one element.
+    size_t (*listSize)(const void* list) = nullptr;
+    const void* (*listElement)(const void* list, size_t index) = nullptr;
 
     // Event-list types (`EventList<T>`): the list inside a member's storage; `element` is T.
     std::function<EventListBase*(void*)> asEventList;

@@ -46,7 +46,9 @@ bool RoutineScheduler::Keep(RequestWait& w) {
 }
 
 void RoutineScheduler::RunWaits() {
-    // Only the waits that exist when the pass begins; those begun during it are appended behind.
+    // Only the waits that exist when the pass begins; clock waits begun during it collect in
+    // `incoming_` (so this list does not move), request waits are appended behind.
+    passing_ = true;
     const size_t clockCount = clock_.size();
     const size_t requestCount = requests_.size();
     size_t ci = 0, ri = 0, kept = 0;
@@ -59,7 +61,7 @@ void RoutineScheduler::RunWaits() {
             ++ri;
             continue;
         }
-        const ClockWait w = clock_[ci++];
+        const ClockWait& w = clock_[ci++];
         if (!w.state->running) continue;
         if (w.state->ownerComponent->marked_ || !Ready(w)) {
             clock_[kept++] = w;
@@ -67,10 +69,11 @@ void RoutineScheduler::RunWaits() {
         }
         Resume(w.state, w.handle);
     }
-    // Waits begun during the pass move down behind the ones kept.
-    const size_t added = clock_.size() - clockCount;
-    for (size_t i = 0; i < added; ++i) clock_[kept + i] = clock_[clockCount + i];
-    clock_.resize(kept + added);
+    passing_ = false;
+    clock_.resize(kept);
+    if (clock_.empty()) clock_.swap(incoming_);
+    else clock_.insert(clock_.end(), incoming_.begin(), incoming_.end());
+    incoming_.clear();
     std::erase_if(requests_, [](const RequestWait& w) { return w.done; });
 }
 
@@ -93,6 +96,7 @@ void RoutineScheduler::RunEndOfFrame() {
 void RoutineScheduler::Compact() {
     if (retired_.empty()) return;
     std::erase_if(clock_, [](const ClockWait& w) { return !w.state->running; });
+    std::erase_if(incoming_, [](const ClockWait& w) { return !w.state->running; });
     std::erase_if(endOfFrame_, [](const ClockWait& w) { return !w.state->running; });
     std::erase_if(requests_, [](const RequestWait& w) { return w.done || !w.state->running; });
     if (immediateHead_ >= immediate_.size()) {
@@ -160,7 +164,7 @@ void RoutineScheduler::Suspend(RoutineState* state, std::coroutine_handle<> h, W
             return;
         default: break;
     }
-    clock_.push_back(w);
+    (passing_ ? incoming_ : clock_).push_back(w);
 }
 
 void RoutineScheduler::Suspend(RoutineState* state, std::coroutine_handle<> h, WaitRequest request) {
@@ -235,6 +239,7 @@ void RoutineScheduler::DrainImmediate() {
 
 void RoutineScheduler::Clear() {
     clock_.clear();
+    incoming_.clear();
     requests_.clear();
     endOfFrame_.clear();
     immediate_.clear();

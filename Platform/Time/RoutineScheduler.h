@@ -85,6 +85,8 @@ private:
     World& world_;
     const TimeState& time_;
     std::vector<ClockWait> clock_;
+    std::vector<ClockWait> incoming_;  // clock waits begun during a pass, joined after it
+    bool passing_ = false;
     std::vector<RequestWait> requests_;
     std::vector<ClockWait> endOfFrame_;
     std::vector<Resumption> immediate_;
