@@ -6,6 +6,7 @@
 
 #include "Platform/Brakken/StatModifier.h"
 #include "Platform/Core/Component.h"
+#include "Platform/Core/SceneObject.h"
 #include "Platform/Reflection/EventList.h"
 
 namespace platform::brakken {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Core/Component.h"
+#include "Platform/Core/SceneObject.h"
 
 namespace platform::brakken {
 

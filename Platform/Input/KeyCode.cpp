@@ -25,11 +25,11 @@ const std::vector<KeyName>& Table() {
                                   {KeyCode::RightControl, "RightControl"}, {KeyCode::LeftAlt, "LeftAlt"},
                                   {KeyCode::RightAlt, "RightAlt"}};
         for (int i = 0; i <= 9; ++i)
-            t.push_back({static_cast<KeyCode>(static_cast<int>(KeyCode::Digit0) + i), "Digit" + std::to_string(i)});
+            t.push_back({static_cast<KeyCode>(static_cast<int>(KeyCode::Digit0) + i), std::string("Digit").append(std::to_string(i))});
         for (int i = 0; i < 26; ++i)
             t.push_back({static_cast<KeyCode>(static_cast<int>(KeyCode::A) + i), std::string(1, static_cast<char>('A' + i))});
         for (int i = 0; i < 12; ++i)
-            t.push_back({static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + i), "F" + std::to_string(i + 1)});
+            t.push_back({static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + i), std::string("F").append(std::to_string(i + 1))});
         return t;
     }();
     return table;

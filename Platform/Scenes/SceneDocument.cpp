@@ -39,10 +39,10 @@ public:
         if (const SceneJson* n = node.Find("name"); n && n->IsString()) desc.name = n->text;  // for messages
         static const char* const kKeys[] = {"name",     "tag",   "layer",      "active",   "position",
                                             "rotation", "scale", "components", "children", "template"};
-        for (const auto& [key, value] : node.members)
-            if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }) ==
+        for (const SceneJsonMember& m : node.members)
+            if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return m.key == k; }) ==
                 std::end(kKeys))
-                return Fail(file, desc, "unknown key '" + key + "' in object entry");
+                return Fail(file, desc, "unknown key '" + m.key + "' in object entry");
 
         if (const SceneJson* t = node.Find("template")) {
             if (!t->IsString()) return Fail(file, desc, "'template' must be a string");
@@ -216,7 +216,7 @@ std::optional<SceneError> SceneDocument::ReadTemplate(std::string_view path, Sce
     SceneJson t;
     t.kind = SceneJson::Kind::String;
     t.text = std::string(path);
-    wrapper.members.emplace_back("template", std::move(t));
+    wrapper.members.push_back(SceneJsonMember{"template", std::move(t)});
     Reader reader(out, templates);
     return reader.ReadObject(wrapper, ref, &ref, label);
 }

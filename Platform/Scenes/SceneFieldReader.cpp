@@ -58,9 +58,9 @@ const SceneObjectDesc* Walk(const SceneObjectDesc* from, std::string_view rest) 
 
 // A member that a later member of the same name replaces (the last duplicate wins, and an event
 // list given twice must not collect both lists of calls).
-bool Shadowed(const std::vector<std::pair<std::string, SceneJson>>& members, size_t i) {
+bool Shadowed(const std::vector<SceneJsonMember>& members, size_t i) {
     for (size_t j = i + 1; j < members.size(); ++j)
-        if (members[j].first == members[i].first) return true;
+        if (members[j].key == members[i].key) return true;
     return false;
 }
 

@@ -54,8 +54,8 @@ bool Convert(simdjson::dom::element e, SceneJson& out) {
             if (e.get_object().get(o) != simdjson::SUCCESS) return false;
             out.kind = SceneJson::Kind::Object;
             for (simdjson::dom::key_value_pair kv : o) {
-                out.members.emplace_back(std::string(kv.key), SceneJson{});
-                if (!Convert(kv.value, out.members.back().second)) return false;
+                out.members.push_back(SceneJsonMember{std::string(kv.key), SceneJson{}});
+                if (!Convert(kv.value, out.members.back().value)) return false;
             }
             return true;
         }
@@ -68,7 +68,7 @@ bool Convert(simdjson::dom::element e, SceneJson& out) {
 const SceneJson* SceneJson::Find(std::string_view key) const {
     if (kind != Kind::Object) return nullptr;
     for (auto it = members.rbegin(); it != members.rend(); ++it)
-        if (it->first == key) return &it->second;
+        if (it->key == key) return &it->value;
     return nullptr;
 }
 

@@ -15,6 +15,8 @@
 
 namespace platform {
 
+struct SceneJsonMember;
+
 struct SceneJson {
     enum class Kind { Null, Bool, Int, Double, String, Array, Object };
     static constexpr size_t kMaxDepth = 256;
@@ -25,7 +27,7 @@ struct SceneJson {
     double number = 0;  // Double, and Int widened
     std::string text;
     std::vector<SceneJson> items;                            // Array
-    std::vector<std::pair<std::string, SceneJson>> members;  // Object, in document order
+    std::vector<SceneJsonMember> members;  // Object, in document order
 
     bool IsNull() const { return kind == Kind::Null; }
     bool IsNumber() const { return kind == Kind::Int || kind == Kind::Double; }
@@ -39,6 +41,11 @@ struct SceneJson {
 
     // False with a message in `error` when the text is not valid JSON.
     static bool Parse(std::string_view text, SceneJson& out, std::string& error);
+};
+
+struct SceneJsonMember {
+    std::string key;
+    SceneJson value;
 };
 
 }  // namespace platform

@@ -74,6 +74,10 @@ struct WavFormat {
     uint16_t bits = 16;
     int blockAlignDelta = 0;
     std::vector<uint8_t> data;
+    // Kept out of line: g++ 12 at -O2 and above, with this destructor inlined into a test body that
+    // builds a format in place, reports a use-after-free inside the vector's destructor that cannot
+    // happen.
+    [[gnu::noinline]] ~WavFormat() {}
 };
 
 // A whole file: "RIFF" size "WAVE", a "fmt " chunk (16 or 40 bytes), a "data" chunk.
