@@ -1,6 +1,7 @@
 #include "Platform/Files/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -74,7 +76,70 @@ void SyncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
+// ".<name>.tmp.<pid>.<n>" with a non-empty name and decimal pid and n: the temporary name that
+// `WriteText` makes. The pid comes back in `pid`.
+bool IsOurTemporary(std::string_view file, long& pid) {
+    if (file.size() < 8 || file.front() != '.') return false;
+    auto digits = [](std::string_view s) {
+        if (s.empty() || s.size() > 18) return false;
+        for (char c : s)
+            if (c < '0' || c > '9') return false;
+        return true;
+    };
+    size_t lastDot = file.rfind('.');
+    if (lastDot == std::string_view::npos || !digits(file.substr(lastDot + 1))) return false;
+    size_t pidDot = file.rfind('.', lastDot - 1);
+    if (pidDot == std::string_view::npos || !digits(file.substr(pidDot + 1, lastDot - pidDot - 1))) return false;
+    constexpr std::string_view kTmp = ".tmp";
+    if (pidDot < 1 + 1 + kTmp.size() || file.substr(pidDot - kTmp.size(), kTmp.size()) != kTmp) return false;
+    pid = std::stol(std::string(file.substr(pidDot + 1, lastDot - pidDot - 1)));
+    return true;
+}
+
+bool ProcessRuns(long pid) {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
+
+bool Files::CreateDataFolder(std::string& why) {
+    const std::string& folder = DataFolder();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        why = ec.message();
+        return false;
+    }
+    if (!fs::is_directory(folder, ec)) {
+        why = "it is not a folder";
+        return false;
+    }
+    return true;
+}
+
+int Files::RemoveLeftoverTemporaries() {
+    std::error_code ec;
+    const std::string& folder = DataFolder();
+    if (!fs::is_directory(folder, ec)) return 0;
+    int removed = 0;
+    const pid_t self = ::getpid();
+    // Symlinked folders are not followed, so nothing outside the data folder is ever looked at.
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (it.depth() > 16) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        std::error_code sec;
+        if (!it->is_regular_file(sec) || it->is_symlink(sec)) continue;
+        long pid = 0;
+        if (!IsOurTemporary(it->path().filename().string(), pid)) continue;
+        if (pid == self || ProcessRuns(pid)) continue;  // a write that may still be under way
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
 
 const char* FileErrorText(FileError error) {
     switch (error) {

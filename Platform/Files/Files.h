@@ -12,8 +12,10 @@
 //
 // `WriteText` is atomic: the text goes to a temporary file in the target's own folder, is flushed
 // to the disk (fsync), then renamed over the target. Readers see either the whole old text or the
-// whole new one; a failed write leaves the old file as it was and no temporary file behind.
-// Nothing here throws.
+// whole new one; a failed write leaves the old file as it was and no temporary file behind. A
+// process killed between the two leaves its temporary file, named ".<name>.tmp.<pid>.<n>";
+// `RemoveLeftoverTemporaries` (the runner calls it at start) removes such files of processes that
+// no longer run, and nothing else. Nothing here throws.
 #pragma once
 
 #include <optional>
@@ -48,6 +50,13 @@ public:
     static std::string ResolveDataFolder(const std::optional<std::string>& cli = std::nullopt);
     // `$GAME_ASSETS_DIR`, else the source tree's Assets folder.
     static std::string AssetsFolder();
+
+    // Creates the data folder (and its parents) when missing; false with the reason when it cannot
+    // be made or is not a folder.
+    static bool CreateDataFolder(std::string& why);
+    // Removes, in the data folder and its sub-folders, the temporary files that interrupted writes
+    // of other (ended) processes left behind; returns how many. Other files are never touched.
+    static int RemoveLeftoverTemporaries();
 
     // True when `name` is accepted (see above).
     static bool IsValidName(std::string_view name);

@@ -70,12 +70,15 @@ void ParticleSystem::Simulate(float seconds) {
             time_ = 0.0f;
         }
     }
-    emitDebt_ += std::max(0.0f, emitting) * std::max(0.0f, emissionRate);
-    const int cap = std::max(0, maxParticles);
-    while (emitDebt_ >= 1.0f) {
-        emitDebt_ -= 1.0f;
-        if (static_cast<int>(ages_.size()) < cap) ages_.push_back(0.0f);
-    }
+    // Whole particles due this step, counted in double: a float debt stops changing once it is
+    // large, and a huge rate must cost no more than filling the system up to its maximum.
+    if (!(emitting > 0.0f)) return;
+    double debt = static_cast<double>(emitDebt_) +
+                  static_cast<double>(emitting) * std::max(0.0f, emissionRate);
+    const double whole = std::isfinite(debt) ? std::floor(debt) : 0.0;
+    emitDebt_ = std::isfinite(debt) ? static_cast<float>(debt - whole) : 0.0f;
+    const double room = std::max(0, std::max(0, maxParticles) - static_cast<int>(ages_.size()));
+    ages_.insert(ages_.end(), static_cast<size_t>(std::isfinite(debt) ? std::min(whole, room) : room), 0.0f);
 }
 
 void ParticleSystem::OnEnable() {

@@ -85,19 +85,44 @@ bool ParseEntry(const JsonValue& node, Entry& out) {
     return false;
 }
 
-// Parses the whole file; on failure gives the reason and leaves `out` empty.
-const char* ParseFile(const std::string& text, Entries& out) {
+// What reading the file gave: every entry, some of them (the others skipped), or nothing usable.
+struct ParseResult {
+    const char* damaged = nullptr;  // the file as a whole could not be read: why
+    int skipped = 0;                // entries that did not read
+    std::string firstSkipped;
+};
+
+// Parses the whole file into `out`; entries that do not read are skipped and counted. A file with
+// entries of which none reads is not ours (or wholly damaged) and counts as damaged.
+ParseResult ParseFile(const std::string& text, Entries& out) {
+    ParseResult r;
     JsonValue root;
-    if (JsonError e = JsonValue::Parse(text, root); e != JsonError::None) return JsonErrorText(e);
-    if (!root.IsObject()) return "not a preferences file";
+    if (JsonError e = JsonValue::Parse(text, root); e != JsonError::None) {
+        r.damaged = JsonErrorText(e);
+        return r;
+    }
+    if (!root.IsObject()) {
+        r.damaged = "not a preferences file";
+        return r;
+    }
     Entries entries;
+    size_t total = 0;
     for (const auto& [key, node] : root.members()) {
+        ++total;
         Entry entry;
-        if (!ParseEntry(node, entry)) return "not a preferences file";
+        if (!ParseEntry(node, entry)) {
+            if (r.skipped++ == 0) r.firstSkipped = key;
+            entries.erase(key);  // a later damaged duplicate still replaces an earlier entry
+            continue;
+        }
         entries[key] = std::move(entry);  // the last duplicate wins
     }
+    if (total > 0 && static_cast<size_t>(r.skipped) == total) {
+        r.damaged = "not a preferences file";
+        return r;
+    }
     out = std::move(entries);
-    return nullptr;
+    return r;
 }
 
 void AppendFloat(std::string& out, float f) {
@@ -204,9 +229,20 @@ void Preferences::Load() {
                          FilePath());
         return;
     }
-    if (const char* reason = ParseFile(*text, s.entries))
-        Log::Warning("[Prefs] The preferences file '{0}' is damaged ({1}); starting with empty preferences.",
-                     FilePath(), reason);
+    ParseResult r = ParseFile(*text, s.entries);
+    if (r.damaged) {
+        // The next save replaces the file: keep what was there for whoever wants to look at it.
+        std::string copy = std::string(kFileName) + ".damaged";
+        bool kept = Files::WriteText(copy, *text) == FileError::None;
+        Log::Warning("[Prefs] The preferences file '{0}' is damaged ({1}); starting with empty preferences{2}.",
+                     FilePath(), r.damaged,
+                     kept ? " (the damaged file is kept as '" + Files::PathOf(copy).value_or(copy) + "')" : "");
+    } else if (r.skipped > 0) {
+        Log::Warning("[Prefs] The preferences file '{0}' has {1} damaged entr{2} (the first is '{3}'); {4} skipped, "
+                     "the other preferences are kept.",
+                     FilePath(), r.skipped, r.skipped == 1 ? "y" : "ies", r.firstSkipped,
+                     r.skipped == 1 ? "it was" : "they were");
+    }
 }
 
 }  // namespace platform

@@ -7,8 +7,11 @@
 //     (`SetInt("k", 3)` then `GetFloat("k", 1)` gives 1); `HasKey` is true whatever the type;
 //     setting a key with another type replaces it.
 //   - The store is read from "prefs.json" in the data folder on first use, and again by `Load()`
-//     (after the data folder changed). No file: empty, silently. A damaged or foreign file is
-//     reported by one warning and treated as empty; it is replaced at the next `Save()`.
+//     (after the data folder changed). No file: empty, silently. Entries that do not read (an
+//     int written as 1.5, an unknown type) are skipped with one warning for the file; the others
+//     are kept. A file that cannot be read at all (not JSON, not an object, no entry of ours) is
+//     reported by one warning and treated as empty; a copy of it is kept as "prefs.json.damaged"
+//     (replacing an older copy), since the next `Save()` replaces the file.
 //   - `Save()` writes the whole store atomically (`Files::WriteText`); a failure is logged and
 //     returned, the store stays as it is. `DeleteKey` and `DeleteAll` change the disk at the next
 //     save too.

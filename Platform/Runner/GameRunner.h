@@ -5,16 +5,28 @@
 // world made (fixed 1/64 s clock, or the wall clock paced to 60 frames a second with --realtime)
 // and the first scene loaded before frame 1 (`SceneManager::LoadFirstScene`).
 //
+// Start: the data folder is created (a folder that cannot be made ends the run at once with exit
+// code 2, before anything is loaded), and temporary files that our own atomic writes left behind
+// when a process was killed mid-write are removed from it (`Files::RemoveLeftoverTemporaries`).
+//
 // Orderly quit (`Shutdown`), whatever ends the run (the end of a script or of interactive input,
 // `quit`, --frames reached, `Application::Quit`, SIGINT or SIGTERM): the world is torn down, then
 // the preferences are saved. Nothing else saves them: a run that crashes writes nothing. The quit
-// flag and the signal flag are checked between frames, never inside one.
+// flag and the signal flag are checked between frames, never inside one. A game stuck inside a
+// frame would never see them, so a second SIGINT or SIGTERM, or the first one when the frame (or
+// boot, or teardown) under way has not ended `kStuckSeconds` later, ends the process at once with
+// a message on the error stream and exit code 128 + the signal number; nothing is saved then.
 //
 // Without --script, --frames or --interactive the runner plays "<assets>/Demo/main-road.txt" when
-// that file exists, and otherwise runs 600 frames.
+// that file exists, and otherwise runs 600 frames. With --scene (and no script, --frames or
+// --interactive) the scene runs for 600 frames with no input and the demo is not played.
+//
+// Every run ends with a summary on the output stream (--quiet does not silence it): the script,
+// expectations held and failed, frames, game and real time, the active scene and the data folder.
 //
 // Exit codes: 0 success; 1 a failed expectation, a bad script command or a first scene that did not
-// load; 2 a usage error or an unreadable script; 128 + the signal number after SIGINT or SIGTERM.
+// load; 2 a usage error, an unreadable script or a data folder that cannot be made; 128 + the
+// signal number after SIGINT or SIGTERM.
 #pragma once
 
 #include <iosfwd>
@@ -30,6 +42,7 @@ namespace platform {
 class GameRunner {
 public:
     static constexpr int kDefaultFrames = 600;
+    static constexpr unsigned kStuckSeconds = 3;
 
     GameRunner(RunnerOptions options, std::ostream& out, std::ostream& err);
     ~GameRunner();
@@ -60,8 +73,15 @@ public:
     std::string StatusLine() const;
     std::ostream& out() { return out_; }
     std::ostream& err() { return err_; }
+    // Expectations met so far (the interpreter counts them; the summary prints them).
+    void CountExpectation(bool held) { ++(held ? expectationsHeld_ : expectationsFailed_); }
+    int expectationsHeld() const { return expectationsHeld_; }
+    int expectationsFailed() const { return expectationsFailed_; }
+    // The run's closing block, as `Run` prints it.
+    std::string Summary(const std::string& script, int exitCode) const;
 
-    // For signal handlers (async-signal-safe): ends the run after the current frame.
+    // For signal handlers (async-signal-safe): ends the run after the current frame; a second
+    // request, or one whose frame has not ended `kStuckSeconds` later, ends the process at once.
     static void RequestStop(int signal);
     static int stopSignal();
     static void ClearStop();
@@ -70,6 +90,8 @@ public:
 private:
     int RunFrames(int64_t n);
     void Pace();
+    // Marks engine work under way (a frame, boot, teardown) for the stuck-game watchdog.
+    struct Busy;
 
     RunnerOptions options_;
     std::ostream& out_;
@@ -80,6 +102,13 @@ private:
     int64_t framesRun_ = 0;
     bool booted_ = false;
     double nextFrameAt_ = 0;
+    double startedAt_ = 0;
+    int expectationsHeld_ = 0;
+    int expectationsFailed_ = 0;
+    // Filled just before the orderly quit, for the summary.
+    std::string lastScene_;
+    double lastTime_ = 0;
+    double lastRealtime_ = 0;
 };
 
 }  // namespace platform

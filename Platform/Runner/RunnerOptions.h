@@ -1,7 +1,8 @@
 // `RunnerOptions`: the `game` executable's command line.
 //
 //   --data-dir DIR     persistent data folder (else $GAME_DATA_DIR, else the user's data folder)
-//   --scene NAME       first scene (default "SplashScene")
+//   --scene NAME       first scene (default "SplashScene"); alone, that scene runs for 600 frames
+//                      with no input (the demo script is not played)
 //   --frames N         run N frames; with --script or --interactive, stop after N frames at most
 //   --script FILE      run the commands of FILE (see ScriptInterpreter.h)
 //   --interactive      read the same commands from standard input, a status line after each
@@ -22,6 +23,7 @@ namespace platform {
 struct RunnerOptions {
     std::optional<std::string> dataDir;
     std::string scene = "SplashScene";
+    bool sceneGiven = false;
     int frames = -1;  // -1: not given
     std::string scriptFile;
     bool interactive = false;
@@ -35,7 +37,10 @@ struct RunnerOptions {
     // False with `error` set on an unknown option or a bad value.
     static bool Parse(const std::vector<std::string_view>& args, RunnerOptions& out, std::string& error);
     static bool Parse(int argc, const char* const* argv, RunnerOptions& out, std::string& error);
+    // The two usage lines (after a command-line error).
     static const char* Usage();
+    // The whole --help text: every option, the script language, an example, the demo scripts.
+    static std::string Help();
 };
 
 }  // namespace platform

@@ -69,7 +69,7 @@ std::optional<SceneError> SceneBuilder::Check(SceneDocument& doc, SceneTemplates
             SceneFieldReader reader(doc, templates, nullptr, c.refRoot);
             std::string err;
             if (!reader.ApplyFields(c.type, *c.fields, nullptr, err))
-                return SceneError{c.file, d->Path(), err};
+                return SceneError::At(reader.errorNode(), c.file, d->Path(), err);
         }
     return std::nullopt;
 }
@@ -79,6 +79,7 @@ SceneBuilder::SceneBuilder(const SceneDocument& doc, SceneTemplates& templates, 
 
 std::vector<SceneObject*> SceneBuilder::CreateObjects(Scene* scene) {
     std::vector<SceneObject*> roots;
+    roots.reserve(doc_.roots.size());
     for (const auto& r : doc_.roots) roots.push_back(Create(*r, nullptr, scene));
     return roots;
 }
@@ -105,15 +106,16 @@ SceneObject* SceneBuilder::Create(const SceneObjectDesc& desc, SceneObject* pare
             companions.erase(claim);
             continue;
         }
-        std::vector<Component*> before = o->components();
+        // Companions that a type requires are added with it, after the components already there.
+        const size_t before = o->components().size();
         Component* made = o->AddComponent(c.type);
         if (!made) {
             Log::Error("{0}", SceneError{c.file, desc.Path(), "could not add a " + c.type->name}.ToString());
             continue;
         }
-        for (Component* k : o->components())
-            if (k != made && std::find(before.begin(), before.end(), k) == before.end())
-                companions.push_back(k);
+        const std::vector<Component*>& now = o->components();
+        for (size_t i = std::min(before, now.size()); i < now.size(); ++i)
+            if (now[i] != made) companions.push_back(now[i]);
         components_[&c] = made;
     }
     for (const auto& child : desc.children) Create(*child, o, scene);

@@ -2,18 +2,27 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Transform.h"
 #include "Platform/Reflection/TypeInfo.h"
+#include "Platform/Runner/NameSuggestions.h"
 #include "Platform/Scenes/SceneTemplates.h"
 
 namespace platform {
 
 std::string SceneError::ToString() const {
     std::string s = "Scene data error in " + file;
-    if (!objectPath.empty()) s += ", object '" + objectPath + "'";
-    return s + ": " + message;
+    if (line > 0) s.append(":").append(std::to_string(line)).append(":").append(std::to_string(column));
+    if (!objectPath.empty()) s.append(", object '").append(objectPath).append("'");
+    return s.append(": ").append(message);
+}
+
+SceneError SceneError::At(const SceneJson* node, std::string file, std::string objectPath, std::string message) {
+    SceneError e{std::move(file), std::move(objectPath), std::move(message)};
+    if (node) node->Location(e.line, e.column);
+    return e;
 }
 
 std::string SceneObjectDesc::Path() const {
@@ -26,6 +35,49 @@ namespace {
 
 constexpr int kMaxTemplateNesting = 32;
 
+// The keys of an object entry, found in one pass.
+struct Keys {
+    const SceneJson* name = nullptr;
+    const SceneJson* tag = nullptr;
+    const SceneJson* layer = nullptr;
+    const SceneJson* active = nullptr;
+    const SceneJson* position = nullptr;
+    const SceneJson* rotation = nullptr;
+    const SceneJson* scale = nullptr;
+    const SceneJson* components = nullptr;
+    const SceneJson* children = nullptr;
+    const SceneJson* templ = nullptr;
+
+    static constexpr const char* kNames[] = {"name",     "tag",   "layer",      "active",   "position",
+                                             "rotation", "scale", "components", "children", "template"};
+
+    const SceneJson** Slot(std::string_view key) {
+        switch (key.size()) {
+            case 3:
+                return key == "tag" ? &tag : nullptr;
+            case 4:
+                return key == "name" ? &name : nullptr;
+            case 5:
+                return key == "layer" ? &layer : key == "scale" ? &scale : nullptr;
+            case 6:
+                return key == "active" ? &active : nullptr;
+            case 8:
+                return key == "position" ? &position : key == "rotation" ? &rotation
+                                                     : key == "children" ? &children
+                                                     : key == "template" ? &templ
+                                                                         : nullptr;
+            case 10:
+                return key == "components" ? &components : nullptr;
+            default:
+                return nullptr;
+        }
+    }
+    static std::string Hint(std::string_view key) {
+        std::vector<std::string> names(std::begin(kNames), std::end(kNames));
+        return NameSuggestions::Hint(key, names);
+    }
+};
+
 class Reader {
 public:
     Reader(SceneDocument& doc, SceneTemplates& templates) : doc_(doc), templates_(templates) {}
@@ -34,76 +86,108 @@ public:
     std::optional<SceneError> ReadObject(const SceneJson& node, SceneObjectDesc& desc,
                                          const SceneObjectDesc* refRoot, const std::string& file) {
         if (!node.IsObject())
-            return Fail(file, desc,
+            return Fail(&node, file, desc,
                         "an object entry must be a JSON object, not " + std::string(node.KindName()));
-        if (const SceneJson* n = node.Find("name"); n && n->IsString()) desc.name = n->text;  // for messages
-        static const char* const kKeys[] = {"name",     "tag",   "layer",      "active",   "position",
-                                            "rotation", "scale", "components", "children", "template"};
-        for (const SceneJsonMember& m : node.members)
-            if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return m.key == k; }) ==
-                std::end(kKeys))
-                return Fail(file, desc, "unknown key '" + m.key + "' in object entry");
+        // One pass over the members: the last of a key wins, an unknown key is an error.
+        Keys k;
+        for (const SceneJsonMember& m : node.members) {
+            const SceneJson** slot = k.Slot(m.key);
+            if (!slot) {
+                if (const SceneJson* n = node.Find("name"); n && n->IsString()) desc.name = n->text;  // for messages
+                return Fail(&m.value, file, desc, "unknown key '" + std::string(m.key) + "' in object entry" +
+                                                      Keys::Hint(m.key));
+            }
+            *slot = &m.value;
+        }
+        if (k.name && k.name->IsString()) desc.name = k.name->text;  // for messages
 
-        if (const SceneJson* t = node.Find("template")) {
-            if (!t->IsString()) return Fail(file, desc, "'template' must be a string");
-            if (std::find(stack_.begin(), stack_.end(), t->text) != stack_.end())
-                return Fail(file, desc, "template '" + t->text + "' contains itself");
+        if (const SceneJson* t = k.templ) {
+            if (!t->IsString()) return Fail(t, file, desc, "'template' must be a string");
+            const std::string path(t->text);
+            if (std::find(stack_.begin(), stack_.end(), path) != stack_.end())
+                return Fail(t, file, desc, "template '" + path + "' contains itself");
             if (static_cast<int>(stack_.size()) >= kMaxTemplateNesting)
-                return Fail(file, desc, "templates nested too deeply at '" + t->text + "'");
+                return Fail(t, file, desc, "templates nested too deeply at '" + path + "'");
             std::string label, error;
-            std::shared_ptr<const SceneJson> json = templates_.Json(t->text, label, error);
-            if (!json) return Fail(file, desc, error);
+            std::shared_ptr<const SceneJson> json = templates_.Json(path, label, error);
+            if (!json) return Fail(t, file, desc, error);
             doc_.sources.push_back(json);
-            stack_.push_back(t->text);
+            stack_.push_back(path);
             // The template's own data: its refs are relative to this very object.
             auto err = ReadObject(*json, desc, &desc, label);
             stack_.pop_back();
             if (err) return err;
         }
-        if (auto err = ReadProperties(node, desc, file)) return err;
-        if (const SceneJson* comps = node.Find("components"); comps && !comps->IsNull()) {
-            if (!comps->IsArray()) return Fail(file, desc, "'components' must be an array");
+        if (auto err = ReadProperties(k, desc, file)) return err;
+        if (const SceneJson* comps = k.components; comps && !comps->IsNull()) {
+            if (!comps->IsArray()) return Fail(comps, file, desc, "'components' must be an array");
+            desc.components.reserve(desc.components.size() + comps->items.size());
             for (const SceneJson& c : comps->items)
                 if (auto err = ReadComponent(c, desc, refRoot, file)) return err;
         }
-        if (const SceneJson* kids = node.Find("children"); kids && !kids->IsNull()) {
-            if (!kids->IsArray()) return Fail(file, desc, "'children' must be an array");
-            for (const SceneJson& k : kids->items) {
+        if (const SceneJson* kids = k.children; kids && !kids->IsNull()) {
+            if (!kids->IsArray()) return Fail(kids, file, desc, "'children' must be an array");
+            desc.children.reserve(desc.children.size() + kids->items.size());
+            for (const SceneJson& c : kids->items) {
                 auto child = std::make_unique<SceneObjectDesc>();
                 child->parent = &desc;
                 SceneObjectDesc& ref = *child;
                 desc.children.push_back(std::move(child));
-                if (auto err = ReadObject(k, ref, refRoot, file)) return err;
+                if (auto err = ReadObject(c, ref, refRoot, file)) return err;
             }
         }
         return std::nullopt;
     }
 
-private:
-    static std::optional<SceneError> Fail(const std::string& file, const SceneObjectDesc& desc,
-                                          std::string message) {
-        return SceneError{file, desc.Path(), std::move(message)};
+    // A template file's object as an entry `{"template": path}` of its own.
+    std::optional<SceneError> ReadTemplateEntry(const std::string& path, SceneObjectDesc& desc,
+                                                const std::string& label) {
+        std::string fileLabel, error;
+        std::shared_ptr<const SceneJson> json = templates_.Json(path, fileLabel, error);
+        if (!json) return SceneError{label, "", error};
+        doc_.sources.push_back(json);
+        stack_.push_back(path);
+        auto err = ReadObject(*json, desc, &desc, fileLabel);
+        stack_.pop_back();
+        return err;
     }
 
-    static bool ReadVector(const SceneJson& node, Vector3& out) {
+private:
+    static std::optional<SceneError> Fail(const SceneJson* node, const std::string& file,
+                                          const SceneObjectDesc& desc, std::string message) {
+        return SceneError::At(node, file, desc.Path(), std::move(message));
+    }
+
+    // A pose number: any JSON number that fits a float.
+    static bool PoseNumber(const SceneJson& n, float& out, bool& outOfRange) {
+        if (!n.IsNumber()) return false;
+        out = static_cast<float>(n.number);
+        if (!std::isfinite(out)) {
+            outOfRange = true;
+            return false;
+        }
+        return true;
+    }
+
+    static bool ReadVector(const SceneJson& node, Vector3& out, bool& outOfRange) {
         if (node.IsArray()) {
             if (node.items.size() != 3) return false;
-            for (const SceneJson& i : node.items)
-                if (!i.IsNumber()) return false;
-            out = Vector3(static_cast<float>(node.items[0].number), static_cast<float>(node.items[1].number),
-                          static_cast<float>(node.items[2].number));
+            float f[3];
+            for (size_t i = 0; i < 3; ++i)
+                if (!PoseNumber(node.items[i], f[i], outOfRange)) return false;
+            out = Vector3(f[0], f[1], f[2]);
             return true;
         }
         if (node.IsObject()) {
             Vector3 v = out;
-            for (const auto& [key, value] : node.members) {
-                if (!value.IsNumber()) return false;
-                float f = static_cast<float>(value.number);
-                if (key == "x")
+            for (const SceneJsonMember& m : node.members) {
+                float f;
+                if (!PoseNumber(m.value, f, outOfRange)) return false;
+                if (m.key == "x")
                     v.x = f;
-                else if (key == "y")
+                else if (m.key == "y")
                     v.y = f;
-                else if (key == "z")
+                else if (m.key == "z")
                     v.z = f;
                 else
                     return false;
@@ -114,59 +198,79 @@ private:
         return false;
     }
 
-    std::optional<SceneError> ReadProperties(const SceneJson& node, SceneObjectDesc& desc,
-                                             const std::string& file) {
-        if (const SceneJson* n = node.Find("name")) {
-            if (!n->IsString()) return Fail(file, desc, "'name' must be a string");
+    std::optional<SceneError> ReadProperties(const Keys& k, SceneObjectDesc& desc, const std::string& file) {
+        if (const SceneJson* n = k.name) {
+            if (!n->IsString()) return Fail(n, file, desc, "'name' must be a string");
             desc.name = n->text;
         }
-        if (const SceneJson* n = node.Find("tag")) {
-            if (!n->IsString()) return Fail(file, desc, "'tag' must be a string");
+        if (const SceneJson* n = k.tag) {
+            if (!n->IsString()) return Fail(n, file, desc, "'tag' must be a string");
             desc.tag = n->text;
         }
-        if (const SceneJson* n = node.Find("layer")) {
+        if (const SceneJson* n = k.layer) {
             if (n->kind != SceneJson::Kind::Int || n->integer < 0 || n->integer > 31)
-                return Fail(file, desc, "'layer' must be an integer from 0 to 31");
+                return Fail(n, file, desc, "'layer' must be an integer from 0 to 31");
             desc.layer = static_cast<int>(n->integer);
         }
-        if (const SceneJson* n = node.Find("active")) {
-            if (n->kind != SceneJson::Kind::Bool) return Fail(file, desc, "'active' must be true or false");
+        if (const SceneJson* n = k.active) {
+            if (n->kind != SceneJson::Kind::Bool) return Fail(n, file, desc, "'active' must be true or false");
             desc.active = n->boolean;
         }
         struct {
             const char* key;
+            const SceneJson* node;
             Vector3* target;
-        } poses[] = {{"position", &desc.position}, {"rotation", &desc.rotation}, {"scale", &desc.scale}};
-        for (auto& p : poses)
-            if (const SceneJson* n = node.Find(p.key))
-                if (!ReadVector(*n, *p.target))
-                    return Fail(file, desc, "'" + std::string(p.key) + "' must be [x, y, z] or {\"x\": ..}");
+        } poses[] = {{"position", k.position, &desc.position},
+                     {"rotation", k.rotation, &desc.rotation},
+                     {"scale", k.scale, &desc.scale}};
+        for (auto& p : poses) {
+            if (!p.node) continue;
+            bool outOfRange = false;
+            if (!ReadVector(*p.node, *p.target, outOfRange))
+                return Fail(p.node, file, desc,
+                            std::string("'").append(p.key).append(outOfRange ? "': a number is out of the float range"
+                                                                             : "' must be [x, y, z] or {\"x\": ..}"));
+        }
         return std::nullopt;
     }
 
     std::optional<SceneError> ReadComponent(const SceneJson& node, SceneObjectDesc& desc,
                                             const SceneObjectDesc* refRoot, const std::string& file) {
-        if (!node.IsObject()) return Fail(file, desc, "a component entry must be a JSON object");
-        for (const auto& [key, value] : node.members)
-            if (key != "type" && key != "fields")
-                return Fail(file, desc, "unknown key '" + key + "' in component entry");
-        const SceneJson* typeNode = node.Find("type");
+        if (!node.IsObject()) return Fail(&node, file, desc, "a component entry must be a JSON object");
+        const SceneJson* typeNode = nullptr;
+        const SceneJson* fields = nullptr;
+        for (const SceneJsonMember& m : node.members) {
+            if (m.key == "type")
+                typeNode = &m.value;
+            else if (m.key == "fields")
+                fields = &m.value;
+            else
+                return Fail(&m.value, file, desc,
+                            "unknown key '" + std::string(m.key) + "' in component entry" +
+                                NameSuggestions::Hint(m.key, {"type", "fields"}));
+        }
         if (!typeNode || !typeNode->IsString())
-            return Fail(file, desc, "a component entry needs a \"type\" string");
-        const std::string& name = typeNode->text;
+            return Fail(typeNode ? typeNode : &node, file, desc, "a component entry needs a \"type\" string");
+        const std::string name(typeNode->text);
         const TypeInfo* type = TypeRegistry::Find(name);
-        if (!type) return Fail(file, desc, "unknown component type '" + name + "'");
+        if (!type) {
+            std::vector<std::string> names;
+            for (const TypeInfo* t : TypeRegistry::All())
+                if (t->IsSubclassOf(TypeOf<Component>()) && t->createObject) names.push_back(t->name);
+            return Fail(typeNode, file, desc,
+                        "unknown component type '" + name + "'" + NameSuggestions::Hint(name, names, 0));
+        }
         if (!type->IsSubclassOf(TypeOf<Component>()))
-            return Fail(file, desc, "type '" + name + "' is not a component");
+            return Fail(typeNode, file, desc, "type '" + name + "' is not a component");
         if (type == TypeOf<Transform>())
             return Fail(
-                file, desc,
+                typeNode, file, desc,
                 "the Transform is implicit; give \"position\", \"rotation\" and \"scale\" on the object");
-        if (!type->createObject) return Fail(file, desc, "component type '" + name + "' cannot be created");
-        const SceneJson* fields = node.Find("fields");
+        if (!type->createObject)
+            return Fail(typeNode, file, desc, "component type '" + name + "' cannot be created");
         if (fields && fields->IsNull()) fields = nullptr;
         if (fields && !fields->IsObject())
-            return Fail(file, desc, "'fields' of '" + name + "' must be an object");
+            return Fail(fields, file, desc, "'fields' of '" + name + "' must be an object");
         desc.components.push_back(SceneComponentDesc{type, fields, refRoot, file});
         return std::nullopt;
     }
@@ -183,12 +287,15 @@ std::optional<SceneError> SceneDocument::ReadScene(std::shared_ptr<const SceneJs
     out.label = std::move(label);
     out.isTemplate = false;
     out.sources.push_back(json);
-    if (!json->IsObject()) return SceneError{out.label, "", "the top level must be a JSON object"};
-    for (const auto& [key, value] : json->members)
-        if (key != "objects") return SceneError{out.label, "", "unknown key '" + key + "' at the top level"};
+    if (!json->IsObject()) return SceneError::At(json.get(), out.label, "", "the top level must be a JSON object");
+    for (const SceneJsonMember& m : json->members)
+        if (m.key != "objects")
+            return SceneError::At(&m.value, out.label, "",
+                                  "unknown key '" + std::string(m.key) + "' at the top level (the only one is 'objects')");
     const SceneJson* objects = json->Find("objects");
     if (!objects || objects->IsNull()) return std::nullopt;  // an empty scene
-    if (!objects->IsArray()) return SceneError{out.label, "", "'objects' must be an array"};
+    if (!objects->IsArray()) return SceneError::At(objects, out.label, "", "'objects' must be an array");
+    out.roots.reserve(objects->items.size());
     Reader reader(out, templates);
     for (const SceneJson& o : objects->items) {
         auto desc = std::make_unique<SceneObjectDesc>();
@@ -210,15 +317,10 @@ std::optional<SceneError> SceneDocument::ReadTemplate(std::string_view path, Sce
     auto desc = std::make_unique<SceneObjectDesc>();
     SceneObjectDesc& ref = *desc;
     out.roots.push_back(std::move(desc));
-    // The template path counts as open, so the template cannot contain itself.
-    SceneJson wrapper;
-    wrapper.kind = SceneJson::Kind::Object;
-    SceneJson t;
-    t.kind = SceneJson::Kind::String;
-    t.text = std::string(path);
-    wrapper.members.push_back(SceneJsonMember{"template", std::move(t)});
+    // The template path counts as open, so the template cannot contain itself: read it as an
+    // object entry that names it.
     Reader reader(out, templates);
-    return reader.ReadObject(wrapper, ref, &ref, label);
+    return reader.ReadTemplateEntry(std::string(path), ref, label);
 }
 
 std::optional<SceneError> SceneDocument::ReadObject(std::shared_ptr<const SceneJson> json, std::string label,

@@ -11,7 +11,8 @@
 //                object, with the given name, tag, layer, active flag and pose replacing its own and
 //                the given components and children added after its own.
 // Defaults: name "Object", tag "Untagged", layer 0 (0..31), active, identity pose, unit scale.
-// Unknown keys are errors (a misspelt key would otherwise be dropped in silence). The Transform is
+// Unknown keys are errors (a misspelt key would otherwise be dropped in silence). A pose value
+// beyond the float range is an error, as it is for a float field. The Transform is
 // implicit: a component entry of type Transform is an error. Component types are looked up in the
 // reflection registry by full or simple name and must be creatable components.
 //
@@ -33,12 +34,18 @@ namespace platform {
 struct TypeInfo;
 class SceneTemplates;
 
-// A problem in scene data: the file, the object (path from the root of that file's tree) and what.
+// A problem in scene data: the file, the place in it, the object (path from the root of that
+// file's tree) and what. "Scene data error in Assets/Scenes/Arena.scene.json:12:9, object 'Gate':
+// ..."
 struct SceneError {
     std::string file;
     std::string objectPath;  // empty when the problem is not in one object
     std::string message;
+    int line = 0;  // 1-based; 0 when unknown
+    int column = 0;
     std::string ToString() const;
+    // The same error placed at `node` (its line and column).
+    static SceneError At(const SceneJson* node, std::string file, std::string objectPath, std::string message);
 };
 
 struct SceneObjectDesc;

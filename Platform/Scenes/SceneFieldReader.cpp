@@ -2,9 +2,12 @@
 
 #include <climits>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 #include "Platform/Core/World.h"
 #include "Platform/Reflection/EventList.h"
+#include "Platform/Runner/NameSuggestions.h"
 #include "Platform/Scenes/SceneTemplates.h"
 
 namespace platform {
@@ -56,13 +59,43 @@ const SceneObjectDesc* Walk(const SceneObjectDesc* from, std::string_view rest) 
     return from;
 }
 
-// A member that a later member of the same name replaces (the last duplicate wins, and an event
-// list given twice must not collect both lists of calls).
-bool Shadowed(const std::vector<SceneJsonMember>& members, size_t i) {
-    for (size_t j = i + 1; j < members.size(); ++j)
-        if (members[j].key == members[i].key) return true;
-    return false;
-}
+// Instance fields and properties of a type by name, built once per type: scene data names
+// members by the thousand, and the reflection lists are searched one by one.
+struct MemberTable {
+    struct Entry {
+        const FieldInfo* field = nullptr;
+        const PropertyInfo* property = nullptr;
+    };
+    std::unordered_map<std::string_view, Entry> byName;
+    std::vector<std::string> names;  // for suggestions
+
+    Entry Find(std::string_view key) const {
+        auto it = byName.find(key);
+        return it == byName.end() ? Entry{} : it->second;
+    }
+
+    static const MemberTable& Of(const TypeInfo* type) {
+        static std::unordered_map<const TypeInfo*, std::unique_ptr<MemberTable>> tables;
+        std::unique_ptr<MemberTable>& t = tables[type];
+        if (!t) {
+            t = std::make_unique<MemberTable>();
+            // A field shadows a property of the same name, and a type's own members its bases'.
+            for (const TypeInfo* k = type; k; k = k->base)
+                for (const FieldInfo& f : k->fields)
+                    if (!f.isStatic && !t->byName.count(f.name)) {
+                        t->byName[f.name].field = &f;
+                        t->names.push_back(f.name);
+                    }
+            for (const TypeInfo* k = type; k; k = k->base)
+                for (const PropertyInfo& p : k->properties)
+                    if (!p.isStatic && !t->byName.count(p.name)) {
+                        t->byName[p.name].property = &p;
+                        t->names.push_back(p.name);
+                    }
+        }
+        return *t;
+    }
+};
 
 std::string Got(const SceneJson& node) {
     return std::string("got ") + node.KindName();
@@ -84,30 +117,38 @@ bool ReadInt(const SceneJson& node, int& out) {
 
 }  // namespace
 
+std::string FieldPath::Text() const {
+    std::string s = parent ? parent->Text() : std::string();
+    if (key.empty())
+        s.append("[").append(std::to_string(index)).append("]");
+    else
+        s.append(parent ? "." : "").append(key);
+    return s;
+}
+
 bool SceneFieldReader::ApplyFields(const TypeInfo* type, const SceneJson& fields, void* instance,
                                    std::string& err) {
-    for (size_t i = 0; i < fields.members.size(); ++i) {
-        const auto& [key, value] = fields.members[i];
-        if (!Shadowed(fields.members, i) &&
-            !ApplyMember(type, key, value, instance, type->name + "." + key, err))
-            return false;
-    }
+    const FieldPath root{nullptr, type->name};
+    for (const SceneJsonMember& m : fields.members)
+        if (!m.shadowed && !ApplyMember(type, m.key, m.value, instance, FieldPath{&root, m.key}, err)) return false;
     return true;
 }
 
-bool SceneFieldReader::Fail(std::string& err, const std::string& where, const std::string& what) {
-    err = "field '" + where + "': " + what;
+bool SceneFieldReader::Fail(std::string& err, const FieldPath& where, const std::string& what) {
+    err = "field '" + where.Text() + "': " + what;
     return false;
 }
-SceneFieldReader::Read SceneFieldReader::FailRead(std::string& err, const std::string& where,
+SceneFieldReader::Read SceneFieldReader::FailRead(std::string& err, const FieldPath& where,
                                                   const std::string& what) {
     Fail(err, where, what);
     return Read::Fail;
 }
 
-bool SceneFieldReader::ApplyMember(const TypeInfo* owner, const std::string& key, const SceneJson& node,
-                                   void* instance, const std::string& where, std::string& err) {
-    if (const FieldInfo* f = owner->FindField(key, kAnyAccess | kInstance)) {
+bool SceneFieldReader::ApplyMember(const TypeInfo* owner, std::string_view key, const SceneJson& node,
+                                   void* instance, const FieldPath& where, std::string& err) {
+    at_ = &node;
+    const MemberTable::Entry member = MemberTable::Of(owner).Find(key);
+    if (const FieldInfo* f = member.field) {
         if (f->type->asEventList) {
             EventListBase* list =
                 instance && f->address ? f->type->asEventList(f->address(instance)) : nullptr;
@@ -121,7 +162,7 @@ bool SceneFieldReader::ApplyMember(const TypeInfo* owner, const std::string& key
             return Fail(err, where, "the value does not fit a " + TypeLabel(f->type));
         return true;
     }
-    if (const PropertyInfo* p = owner->FindProperty(key, kAnyAccess | kInstance)) {
+    if (const PropertyInfo* p = member.property) {
         if (!p->CanWrite()) return Fail(err, where, "the property is read-only");
         Value v;
         Read r = ReadValue(node, p->type, instance ? &v : nullptr, where, err);
@@ -130,12 +171,14 @@ bool SceneFieldReader::ApplyMember(const TypeInfo* owner, const std::string& key
             return Fail(err, where, "the value does not fit a " + TypeLabel(p->type));
         return true;
     }
-    err = "unknown field '" + key + "' of '" + owner->name + "'";
+    err = "unknown field '" + std::string(key) + "' of '" + owner->name + "'" +
+          NameSuggestions::Hint(key, MemberTable::Of(owner).names, 16);
     return false;
 }
 
 SceneFieldReader::Read SceneFieldReader::ReadValue(const SceneJson& node, const TypeInfo* type, Value* out,
-                                                   const std::string& where, std::string& err) {
+                                                   const FieldPath& where, std::string& err) {
+    at_ = &node;
     if ((type->flags & kTypeNamedAsset) && node.IsString()) return ReadAssetName(node, type, out, where, err);
     switch (type->kind) {
         case TypeKind::Bool:
@@ -166,13 +209,13 @@ SceneFieldReader::Read SceneFieldReader::ReadValue(const SceneJson& node, const 
                 return Read::Ok;
             }
             if (!node.IsString()) return FailRead(err, where, "expected a string, " + Got(node));
-            if (out) *out = Value(node.text);
+            if (out) *out = Value(std::string(node.text));
             return Read::Ok;
         case TypeKind::Enum: {
             int v = 0;
             if (node.IsString()) {
-                const EnumValueInfo* ev = type->FindEnumValue(node.text);
-                if (!ev) return FailRead(err, where, "'" + node.text + "' is not a value of " + type->name);
+                const EnumValueInfo* ev = type->FindEnumValue(std::string(node.text));
+                if (!ev) return FailRead(err, where, "'" + std::string(node.text) + "' is not a value of " + type->name);
                 v = ev->value;
             } else if (!ReadInt(node, v)) {
                 return FailRead(err, where, "expected an enum value name or an integer, " + Got(node));
@@ -189,7 +232,7 @@ SceneFieldReader::Read SceneFieldReader::ReadValue(const SceneJson& node, const 
             for (size_t i = 0; i < node.items.size(); ++i) {
                 Value item;
                 Read r = ReadValue(node.items[i], type->element, out ? &item : nullptr,
-                                   where + "[" + std::to_string(i) + "]", err);
+                                   FieldPath{&where, {}, i}, err);
                 if (r == Read::Fail) return r;
                 if (r == Read::Ok && out) items.push_back(std::move(item));
             }
@@ -208,7 +251,7 @@ SceneFieldReader::Read SceneFieldReader::ReadValue(const SceneJson& node, const 
 }
 
 SceneFieldReader::Read SceneFieldReader::ReadRecord(const SceneJson& node, const TypeInfo* type, Value* out,
-                                                    const std::string& where, std::string& err) {
+                                                    const FieldPath& where, std::string& err) {
     if (node.IsNull()) return Read::Skip;
     // The maths types also read from arrays.
     int arity = type == TypeOf<Vector2>()      ? 2
@@ -245,11 +288,9 @@ SceneFieldReader::Read SceneFieldReader::ReadRecord(const SceneJson& node, const
                             "an object of " + type->name + " fields, " + Got(node));
     if (!type->createRecord) return FailRead(err, where, "a " + type->name + " cannot be created");
     std::shared_ptr<void> data = out ? type->createRecord() : nullptr;
-    for (size_t i = 0; i < node.members.size(); ++i) {
-        const auto& [key, value] = node.members[i];
-        if (!Shadowed(node.members, i) && !ApplyMember(type, key, value, data.get(), where + "." + key, err))
+    for (const SceneJsonMember& m : node.members)
+        if (!m.shadowed && !ApplyMember(type, m.key, m.value, data.get(), FieldPath{&where, m.key}, err))
             return Read::Fail;
-    }
     if (out) *out = Value::Box(type, std::move(data));
     return Read::Ok;
 }
@@ -257,11 +298,11 @@ SceneFieldReader::Read SceneFieldReader::ReadRecord(const SceneJson& node, const
 // The name goes to the member's setter as a string, which resolves it through the type's `Find`;
 // the check resolves it the same way first, so a name that finds nothing fails before any build.
 SceneFieldReader::Read SceneFieldReader::ReadAssetName(const SceneJson& node, const TypeInfo* type,
-                                                       Value* out, const std::string& where,
+                                                       Value* out, const FieldPath& where,
                                                        std::string& err) {
     if (!building() && !node.text.empty() && type->findNamedAsset && !type->findNamedAsset(node.text))
-        return FailRead(err, where, "no " + type->name + " named '" + node.text + "'");
-    if (out) *out = Value(node.text);
+        return FailRead(err, where, "no " + type->name + " named '" + std::string(node.text) + "'");
+    if (out) *out = Value(std::string(node.text));
     return Read::Ok;
 }
 
@@ -284,7 +325,7 @@ SceneObject* SceneFieldReader::Built(const SceneObjectDesc* d) const {
 }
 
 // A component type named in data; null with `err` set.
-const TypeInfo* SceneFieldReader::ComponentType(const SceneJson& node, const std::string& where,
+const TypeInfo* SceneFieldReader::ComponentType(const SceneJson& node, const FieldPath& where,
                                                 std::string& err) {
     if (!node.IsString()) {
         Fail(err, where, "\"component\" must be a type name");
@@ -292,22 +333,23 @@ const TypeInfo* SceneFieldReader::ComponentType(const SceneJson& node, const std
     }
     const TypeInfo* c = TypeRegistry::Find(node.text);
     if (!c)
-        Fail(err, where, "unknown component type '" + node.text + "'");
+        Fail(err, where, "unknown component type '" + std::string(node.text) + "'");
     else if (!c->IsSubclassOf(TypeOf<Component>())) {
-        Fail(err, where, "'" + node.text + "' is not a component type");
+        Fail(err, where, "'" + std::string(node.text) + "' is not a component type");
         c = nullptr;
     }
     return c;
 }
 
 bool SceneFieldReader::ReadRef(const SceneJson& node, const TypeInfo* target, Value* out,
-                               const std::string& where, std::string& err) {
+                               const FieldPath& where, std::string& err) {
     if (!node.IsObject())
         return Fail(err, where,
                     "expected {\"ref\": \"Path\"}, {\"template\": \"Path\"} or null, " + Got(node));
-    for (const auto& [key, value] : node.members)
-        if (key != "ref" && key != "template" && key != "component")
-            return Fail(err, where, "unknown key '" + key + "' in a reference");
+    at_ = &node;
+    for (const SceneJsonMember& m : node.members)
+        if (m.key != "ref" && m.key != "template" && m.key != "component")
+            return Fail(err, where, "unknown key '" + std::string(m.key) + "' in a reference");
     const SceneJson* refN = node.Find("ref");
     const SceneJson* tmplN = node.Find("template");
     const SceneJson* compN = node.Find("component");
@@ -329,9 +371,9 @@ bool SceneFieldReader::ReadRef(const SceneJson& node, const TypeInfo* target, Va
     }
     if (refN) {
         const SceneObjectDesc* d = Find(pathN.text);
-        if (!d) return Fail(err, where, "no object at '" + pathN.text + "'");
+        if (!d) return Fail(err, where, "no object at '" + std::string(pathN.text) + "'");
         if (comp && !SceneDescCarries(*d, comp))
-            return Fail(err, where, "object '" + pathN.text + "' has no " + comp->name);
+            return Fail(err, where, "object '" + std::string(pathN.text) + "' has no " + comp->name);
         if (out) {
             SceneObject* o = Built(d);
             *out = Value::FromObject(comp && o ? static_cast<Object*>(o->GetComponent(comp)) : o);
@@ -342,7 +384,7 @@ bool SceneFieldReader::ReadRef(const SceneJson& node, const TypeInfo* target, Va
     const SceneDocument* tdoc = templates_.Checked(pathN.text, terr);
     if (!tdoc) return Fail(err, where, terr.ToString());
     if (comp && !SceneDescCarries(*tdoc->roots.front(), comp))
-        return Fail(err, where, "template '" + pathN.text + "' has no " + comp->name);
+        return Fail(err, where, "template '" + std::string(pathN.text) + "' has no " + comp->name);
     if (out) {
         SceneObject* t = templates_.Instance(pathN.text);
         *out = Value::FromObject(comp && t ? static_cast<Object*>(t->GetComponent(comp)) : t);
@@ -351,21 +393,22 @@ bool SceneFieldReader::ReadRef(const SceneJson& node, const TypeInfo* target, Va
 }
 
 bool SceneFieldReader::ReadEvents(const SceneJson& node, const TypeInfo* argType, EventListBase* list,
-                                  const std::string& where, std::string& err) {
+                                  const FieldPath& where, std::string& err) {
     if (node.IsNull()) return true;
     if (!node.IsArray()) return Fail(err, where, "an event list must be an array of calls, " + Got(node));
     for (size_t i = 0; i < node.items.size(); ++i)
-        if (!ReadCall(node.items[i], argType, list, where + "[" + std::to_string(i) + "]", err)) return false;
+        if (!ReadCall(node.items[i], argType, list, FieldPath{&where, {}, i}, err)) return false;
     return true;
 }
 
 bool SceneFieldReader::ReadCall(const SceneJson& call, const TypeInfo* argType, EventListBase* list,
-                                const std::string& where, std::string& err) {
+                                const FieldPath& where, std::string& err) {
     if (!call.IsObject()) return Fail(err, where, "a call must be an object");
-    for (const auto& [key, value] : call.members)
-        if (key != "target" && key != "singleton" && key != "component" && key != "method" && key != "arg" &&
-            key != "dynamic")
-            return Fail(err, where, "unknown key '" + key + "' in a call");
+    at_ = &call;
+    for (const SceneJsonMember& m : call.members)
+        if (m.key != "target" && m.key != "singleton" && m.key != "component" && m.key != "method" &&
+            m.key != "arg" && m.key != "dynamic")
+            return Fail(err, where, "unknown key '" + std::string(m.key) + "' in a call");
     const SceneJson* targetN = call.Find("target");
     const SceneJson* singletonN = call.Find("singleton");
     const SceneJson* compN = call.Find("component");
@@ -383,20 +426,20 @@ bool SceneFieldReader::ReadCall(const SceneJson& call, const TypeInfo* argType, 
         if (!singletonN->IsString()) return Fail(err, where, "\"singleton\" must be a type name");
         if (compN) return Fail(err, where, "a singleton call takes no \"component\"");
         targetType = TypeRegistry::Find(singletonN->text);
-        if (!targetType) return Fail(err, where, "unknown singleton type '" + singletonN->text + "'");
+        if (!targetType) return Fail(err, where, "unknown singleton type '" + std::string(singletonN->text) + "'");
         if (!targetType->FindField("Instance", kStatic | kAnyAccess) &&
             !targetType->FindProperty("Instance", kStatic | kAnyAccess))
-            return Fail(err, where, "type '" + singletonN->text + "' has no static Instance");
+            return Fail(err, where, "type '" + std::string(singletonN->text) + "' has no static Instance");
         pc.singletonType = targetType->fullName;
     } else {
         if (!targetN->IsString()) return Fail(err, where, "\"target\" must be an object path");
         const SceneObjectDesc* d = Find(targetN->text);
-        if (!d) return Fail(err, where, "no object at '" + targetN->text + "'");
+        if (!d) return Fail(err, where, "no object at '" + std::string(targetN->text) + "'");
         if (compN) {
             targetType = ComponentType(*compN, where, err);
             if (!targetType) return false;
             if (!SceneDescCarries(*d, targetType))
-                return Fail(err, where, "object '" + targetN->text + "' has no " + targetType->name);
+                return Fail(err, where, "object '" + std::string(targetN->text) + "' has no " + targetType->name);
         } else {
             targetType = TypeOf<SceneObject>();
         }
@@ -432,10 +475,10 @@ bool SceneFieldReader::ReadCall(const SceneJson& call, const TypeInfo* argType, 
                 }
         if (!m) return Fail(err, where, "no public one-parameter method " + name + " on " + targetType->name);
         Value arg;
-        Read r = ReadValue(*argN, m->parameters[0], building() ? &arg : nullptr, where + ".arg", err);
+        Read r = ReadValue(*argN, m->parameters[0], building() ? &arg : nullptr, FieldPath{&where, "arg"}, err);
         if (r == Read::Fail) return false;
         if (r == Read::Skip)
-            return Fail(err, where + ".arg", "null does not fit a " + TypeLabel(m->parameters[0]));
+            return Fail(err, FieldPath{&where, "arg"}, "null does not fit a " + TypeLabel(m->parameters[0]));
         pc.mode = PersistentCall::Mode::Fixed;
         pc.argument = std::move(arg);
     } else {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "Platform/Reflection/Value.h"
@@ -18,6 +19,15 @@ namespace platform {
 class SceneObject;
 class EventListBase;
 struct TypeInfo;
+
+// Where a value sits below a component's fields ("SpawnZone.waves[2].weight"), kept as a chain
+// on the stack and spelt out only for a message.
+struct FieldPath {
+    const FieldPath* parent = nullptr;
+    std::string_view key;  // empty for a list index
+    size_t index = 0;
+    std::string Text() const;
+};
 
 class SceneFieldReader {
 public:
@@ -32,35 +42,38 @@ public:
     // Applies every member of `fields` to `instance` (null when checking); false with `err` at the
     // first problem, naming the field.
     bool ApplyFields(const TypeInfo* type, const SceneJson& fields, void* instance, std::string& err);
+    // After a failure: the node being read when it failed (for its line and column).
+    const SceneJson* errorNode() const { return at_; }
 
 private:
     enum class Read { Ok, Skip, Fail };
 
     bool building() const { return objects_ != nullptr; }
-    bool ApplyMember(const TypeInfo* owner, const std::string& key, const SceneJson& node, void* instance,
-                     const std::string& where, std::string& err);
-    Read ReadValue(const SceneJson& node, const TypeInfo* type, Value* out, const std::string& where,
+    bool ApplyMember(const TypeInfo* owner, std::string_view key, const SceneJson& node, void* instance,
+                     const FieldPath& where, std::string& err);
+    Read ReadValue(const SceneJson& node, const TypeInfo* type, Value* out, const FieldPath& where,
                    std::string& err);
-    Read ReadAssetName(const SceneJson& node, const TypeInfo* type, Value* out, const std::string& where,
+    Read ReadAssetName(const SceneJson& node, const TypeInfo* type, Value* out, const FieldPath& where,
                        std::string& err);
-    Read ReadRecord(const SceneJson& node, const TypeInfo* type, Value* out, const std::string& where,
+    Read ReadRecord(const SceneJson& node, const TypeInfo* type, Value* out, const FieldPath& where,
                     std::string& err);
-    bool ReadRef(const SceneJson& node, const TypeInfo* target, Value* out, const std::string& where,
+    bool ReadRef(const SceneJson& node, const TypeInfo* target, Value* out, const FieldPath& where,
                  std::string& err);
     bool ReadEvents(const SceneJson& node, const TypeInfo* argType, EventListBase* list,
-                    const std::string& where, std::string& err);
+                    const FieldPath& where, std::string& err);
     bool ReadCall(const SceneJson& call, const TypeInfo* argType, EventListBase* list,
-                  const std::string& where, std::string& err);
-    const TypeInfo* ComponentType(const SceneJson& node, const std::string& where, std::string& err);
+                  const FieldPath& where, std::string& err);
+    const TypeInfo* ComponentType(const SceneJson& node, const FieldPath& where, std::string& err);
     const SceneObjectDesc* Find(std::string_view path) const;
     SceneObject* Built(const SceneObjectDesc* d) const;
-    static bool Fail(std::string& err, const std::string& where, const std::string& what);
-    static Read FailRead(std::string& err, const std::string& where, const std::string& what);
+    static bool Fail(std::string& err, const FieldPath& where, const std::string& what);
+    static Read FailRead(std::string& err, const FieldPath& where, const std::string& what);
 
     const SceneDocument& doc_;
     SceneTemplates& templates_;
     const ObjectMap* objects_;
     const SceneObjectDesc* refRoot_;
+    const SceneJson* at_ = nullptr;
 };
 
 // True when the object described will carry a component of `type` (or of a type derived from it).

@@ -151,10 +151,12 @@ bool SceneManager::Prepare(Pending& p) {
         case SceneRegistry::Source::Kind::Text:
             break;
     }
-    auto json = std::make_shared<SceneJson>();
     std::string parseError;
-    if (!SceneJson::Parse(p.source.text, *json, parseError)) {
-        Fail(p, SceneError{p.source.label, "", "not valid JSON (" + parseError + ")"}.ToString());
+    SceneError syntax{p.source.label, "", ""};
+    std::shared_ptr<const SceneJson> json = SceneJson::Parse(p.source.text, parseError, syntax.line, syntax.column);
+    if (!json) {
+        syntax.message = "not valid JSON (" + parseError + ")";
+        Fail(p, syntax.ToString());
         return false;
     }
     p.document = std::make_unique<SceneDocument>();

@@ -1,5 +1,6 @@
 #include "Platform/Scenes/SceneRegistry.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -48,6 +49,24 @@ bool ValidSegment(std::string_view s) {
 }
 
 }  // namespace
+
+std::vector<std::string> SceneRegistry::SceneNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : Reg().builders) names.push_back(name);
+    for (const auto& [name, text] : Reg().sceneTexts) names.push_back(name);
+    std::error_code ec;
+    constexpr std::string_view kSuffix = ".scene.json";
+    for (std::filesystem::directory_iterator it(AssetsFolder() + "/Scenes", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string file = it->path().filename().string();
+        if (file.size() > kSuffix.size() && file.ends_with(kSuffix)) {
+            std::string name = file.substr(0, file.size() - kSuffix.size());
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 void SceneRegistry::RegisterScene(std::string name, Builder builder) {
     Reg().sceneTexts.erase(name);

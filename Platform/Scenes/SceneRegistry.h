@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -46,6 +47,9 @@ public:
     // when there is none or the file cannot be read.
     static Source OpenScene(std::string_view name);
     static Source OpenTemplate(std::string_view path);
+
+    // Every scene name known now: registered ones, then the files in <assets>/Scenes/, sorted.
+    static std::vector<std::string> SceneNames();
 
     static bool IsValidSceneName(std::string_view name);
     static bool IsValidTemplatePath(std::string_view path);

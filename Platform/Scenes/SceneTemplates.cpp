@@ -25,12 +25,14 @@ std::shared_ptr<const SceneJson> SceneTemplates::Json(std::string_view path, std
                           ? "template '" + std::string(path) + "' not found (" + src.label + ")"
                           : "invalid template path '" + std::string(path) + "'";
         } else {
-            auto json = std::make_shared<SceneJson>();
             std::string parseError;
-            if (SceneJson::Parse(src.text, *json, parseError))
-                e.json = std::move(json);
-            else
-                e.error = "template file " + src.label + " is not valid JSON: " + parseError;
+            int line = 0, column = 0;
+            e.json = SceneJson::Parse(src.text, parseError, line, column);
+            if (!e.json) {
+                e.error = "template file " + src.label;
+                if (line > 0) e.error.append(":").append(std::to_string(line)).append(":").append(std::to_string(column));
+                e.error += " is not valid JSON: " + parseError;
+            }
         }
     }
     label = e.label;
@@ -75,10 +77,12 @@ SceneObject* SceneTemplates::Instance(std::string_view path) {
 }
 
 SceneObject* SceneTemplates::FromText(std::string_view text, const std::string& label, SceneError& error) {
-    auto json = std::make_shared<SceneJson>();
     std::string parseError;
-    if (!SceneJson::Parse(text, *json, parseError)) {
-        error = SceneError{label, "", "not valid JSON (" + parseError + ")"};
+    SceneError syntax{label, "", ""};
+    std::shared_ptr<const SceneJson> json = SceneJson::Parse(text, parseError, syntax.line, syntax.column);
+    if (!json) {
+        syntax.message = "not valid JSON (" + parseError + ")";
+        error = std::move(syntax);
         return nullptr;
     }
     SceneDocument doc;

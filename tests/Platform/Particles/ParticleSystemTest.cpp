@@ -1,6 +1,8 @@
 // Particle systems: play on activation, emission over game time, stop, clear, children.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Platform/Particles/ParticleSystem.h"
 #include "Support/TestWorld.h"
 
@@ -107,3 +109,19 @@ TEST_F(ParticleSystemTest, WithChildrenReachesDescendantSystems) {
 }
 
 }  // namespace
+
+// A rate far beyond what a frame can hold (a designer's typo) fills the system to its maximum in
+// the first frame and costs no more than that; it used to spin for good.
+TEST_F(ParticleSystemTest, HugeEmissionRateFillsToTheMaximumAtOnce) {
+    for (float rate : {3e9f, 1e30f, std::numeric_limits<float>::infinity()}) {
+        world().BeginBuild();
+        SceneObject* o = world().CreateObject("Flood");
+        auto* p = o->AddComponent<ParticleSystem>();
+        p->emissionRate = rate;
+        p->maxParticles = 500;
+        world().EndBuild({o});
+        Frames(2);
+        EXPECT_EQ(p->particleCount(), 500) << rate;
+        world().DestroyImmediate(o);
+    }
+}

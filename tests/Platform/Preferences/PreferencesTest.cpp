@@ -123,7 +123,7 @@ TEST_F(PreferencesTest, TheFileIsTypedJsonInKeyOrder) {
     EXPECT_EQ(Preferences::GetInt("good"), 1);
 }
 
-TEST_F(PreferencesTest, ADamagedOrForeignFileIsReportedOnceAndReadsAsEmpty) {
+TEST_F(PreferencesTest, AWhollyDamagedOrForeignFileIsReportedOnceKeptAsACopyAndReadsAsEmpty) {
     const std::string files[] = {
         "",
         "{\"Quality\": {\"type\": \"int\", \"value\": 3}",  // truncated
@@ -132,21 +132,19 @@ TEST_F(PreferencesTest, ADamagedOrForeignFileIsReportedOnceAndReadsAsEmpty) {
         "{\"Quality\": 3}",  // another program's layout
         "{\"Quality\": {\"type\": \"bool\", \"value\": true}}",
         "{\"Quality\": {\"type\": \"int\", \"value\": 1.5}}",
-        "{\"Quality\": {\"type\": \"int\", \"value\": 4294967296}}",
-        "{\"Quality\": {\"type\": \"int\"}}",
         "{\"Name\": {\"type\": \"string\", \"value\": 5}}",
-        "{\"Volume\": {\"type\": \"float\", \"value\": \"loud\"}}",
-        "{\"ok\": {\"type\": \"int\", \"value\": 1}, \"bad\": {\"type\": \"int\", \"value\": \"1\"}}",
         std::string(5000, '{'),
     };
     for (const std::string& text : files) {
         log().Clear();
+        Files::Delete("prefs.json.damaged");
         ASSERT_EQ(Files::WriteText("prefs.json", text), FileError::None);
         Preferences::SetInt("Stale", 1);
         Preferences::Load();
         EXPECT_EQ(log().Count("[Prefs] The preferences file"), 1) << text;
+        EXPECT_EQ(log().Count("prefs.json.damaged"), 1) << text;
+        EXPECT_EQ(Files::ReadText("prefs.json.damaged"), text);
         EXPECT_FALSE(Preferences::HasKey("Stale")) << text;
-        EXPECT_FALSE(Preferences::HasKey("ok")) << text;
         EXPECT_EQ(Preferences::GetInt("Quality", -1), -1) << text;
         // Using the empty store warns no more; the next save replaces the damaged file.
         Preferences::SetInt("Quality", 2);
@@ -155,8 +153,32 @@ TEST_F(PreferencesTest, ADamagedOrForeignFileIsReportedOnceAndReadsAsEmpty) {
         Preferences::Load();
         EXPECT_EQ(Preferences::GetInt("Quality"), 2) << text;
         EXPECT_EQ(log().Count("[Prefs] The preferences file"), 1) << text;
+        EXPECT_EQ(Files::ReadText("prefs.json.damaged"), text);
         Preferences::DeleteAll();
     }
+}
+
+// One bad entry used to make the whole file count as damaged, and the quit then wrote "{}" over
+// every other setting.
+TEST_F(PreferencesTest, DamagedEntriesAreSkippedWithOneWarningAndTheOthersKept) {
+    const std::string text =
+        "{\"Music\": {\"type\": \"float\", \"value\": 0.25}, \"Quality\": {\"type\": \"int\", \"value\": 1.5},"
+        " \"Big\": {\"type\": \"int\", \"value\": 4294967296}, \"Gone\": {\"type\": \"int\"},"
+        " \"Volume\": {\"type\": \"float\", \"value\": \"loud\"}, \"Name\": {\"type\": \"string\", \"value\": \"Ann\"}}";
+    ASSERT_EQ(Files::WriteText("prefs.json", text), FileError::None);
+    log().Clear();
+    Preferences::Load();
+    EXPECT_EQ(log().Count("[Prefs] The preferences file"), 1);
+    EXPECT_EQ(log().Count("has 4 damaged entries (the first is 'Quality')"), 1);
+    EXPECT_FALSE(Files::Exists("prefs.json.damaged"));
+    EXPECT_EQ(Preferences::GetFloat("Music"), 0.25f);
+    EXPECT_EQ(Preferences::GetString("Name"), "Ann");
+    EXPECT_FALSE(Preferences::HasKey("Quality"));
+    ASSERT_EQ(Preferences::Save(), FileError::None);
+    Preferences::Load();
+    EXPECT_EQ(Preferences::GetFloat("Music"), 0.25f);
+    EXPECT_EQ(Preferences::GetString("Name"), "Ann");
+    EXPECT_EQ(log().Count("[Prefs] The preferences file"), 1);
 }
 
 TEST_F(PreferencesTest, AFailedSaveKeepsTheValuesAndSays) {

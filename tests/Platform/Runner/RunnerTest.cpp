@@ -1,10 +1,14 @@
 // The headless runner: command line, scripts (commands, failures with their line number), the
 // orderly quit on every ending, restart on the same data folder and interactive input.
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "Platform/App/Application.h"
 #include "Platform/Core/Log.h"
@@ -28,8 +32,12 @@ public:
     int keyHits = 0;
     int hits = 0;
     float speed = 0;
+    Vector3 aim{0, 0, 0};
+    Quaternion turn{1, 0, 0, 0};
 
     void Bump() { ++hits; }
+    void AddBoth(int a, float b) { hits += a + static_cast<int>(b); }
+    Vector3 Scaled(Vector3 v, float f) { return v * f; }
     void SetTimeScale(float s) { Time::SetTimeScale(s); }
     void SetPref(int v) { Preferences::SetInt("RunnerTest", v); }
     void Say(std::string s) { Log::Info("[Probe] {0}", s); }
@@ -49,6 +57,10 @@ void RunnerProbe::Reflect(TypeBuilder<RunnerProbe>& b) {
         .Field("keyHits", &RunnerProbe::keyHits)
         .Field("hits", &RunnerProbe::hits)
         .Field("speed", &RunnerProbe::speed)
+        .Field("aim", &RunnerProbe::aim)
+        .Field("turn", &RunnerProbe::turn)
+        .Method("AddBoth", &RunnerProbe::AddBoth)
+        .Method("Scaled", &RunnerProbe::Scaled)
         .Method("Bump", &RunnerProbe::Bump)
         .Method("SetTimeScale", &RunnerProbe::SetTimeScale)
         .Method("SetPref", &RunnerProbe::SetPref)
@@ -72,7 +84,10 @@ protected:
         scenes.Json("RunnerHome", R"json({"objects": [
             {"name": "Counter", "components": [{"type": "RunnerProbe", "fields": {"speed": 0.6}}]},
             {"name": "Canvas", "children": [{"name": "Play Button", "components": [{"type": "Button", "fields": {
-                "onClick": [{"target": "Counter", "component": "RunnerProbe", "method": "Bump"}]}}]}]}]})json");
+                "onClick": [{"target": "Counter", "component": "RunnerProbe", "method": "Bump"}]}}]}]},
+            {"name": "Pack", "children": [
+                {"name": "Grunt", "components": [{"type": "RunnerProbe", "fields": {"speed": 1}}]},
+                {"name": "Grunt", "components": [{"type": "RunnerProbe", "fields": {"speed": 2}}]}]}]})json");
         scenes.Json("RunnerNext", R"({"objects": [{"name": "Next"}]})");
     }
     ~RunnerTest() override { GameRunner::ClearStop(); }
@@ -144,8 +159,8 @@ expect field Counter RunnerProbe.frames == 3
 expect field Counter RunnerProbe.speed == 0.6
 expect field Counter SceneObject.activeSelf == true
 expect field Counter SceneObject.name == Counter
-expect count RunnerProbe == 1
-expect count RunnerProbe < 2
+expect count RunnerProbe == 3
+expect count RunnerProbe < 4
 key F5
 frames 2
 expect field Counter RunnerProbe.keyHits == 1
@@ -186,18 +201,18 @@ TEST_F(RunnerTest, AFailedLineStopsTheScriptWithItsLineNumber) {
                    Case{"expect field Counter RunnerProbe.hits > 0",
                         "expectation failed: expect field Counter RunnerProbe.hits > 0: the value is 0"},
                    Case{"expect field Nobody RunnerProbe.hits == 0", "no object at 'Nobody'"},
-                   Case{"expect count RunnerProbe != 1", "the count is 1"},
+                   Case{"expect count RunnerProbe != 3", "the count is 3"},
                    Case{"expect log nothing like this", "no log line contains it"},
                    Case{"key NoSuchKey", "unknown key 'NoSuchKey'"},
                    Case{"click Canvas/Missing", "no object at 'Canvas/Missing'"},
-                   Case{"call Counter RunnerProbe.Twice many", "does not fit"},
-                   Case{"call Counter RunnerProbe.Nope", "no public method Nope"},
+                   Case{"call Counter RunnerProbe.Twice many", "argument 1 of Twice: 'many' is not a whole number"},
+                   Case{"call Counter RunnerProbe.Nope", "no public method 'Nope'"},
                    Case{"dance", "unknown command 'dance'"}, Case{"wait soon", "wait needs a number"}}) {
         SCOPED_TRACE(c.line);
         err.str("");
         int code = RunScript(std::string("frames 1\n\n") + c.line + "\nframes 5\n", Options());
         EXPECT_EQ(code, 1);
-        EXPECT_NE(err.str().find(std::string("Script line 3: ")), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(data.path() + "/test-script.txt:3: "), std::string::npos) << err.str();
         EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
         EXPECT_EQ(runner->framesRun(), 1);
     }
@@ -275,14 +290,27 @@ TEST_F(RunnerTest, AppQuitSignalsAndFrameLimitsEndTheRunInOrder) {
 TEST_F(RunnerTest, InteractiveInputRunsCommandsWithAStatusLineEach) {
     runner = std::make_unique<GameRunner>(Options(), out, err);
     ASSERT_TRUE(runner->Boot());
-    std::istringstream in("frames 2\nexpect scene Nope\n# comment\nstatus\nquit\nframes 5\n");
+    std::istringstream in(
+        "frames 2\nexpect scene Nope\n# comment\nstatus\nexpect field Counter RunnerProbe.frames == 2\n"
+        "print Counter RunnerProbe.speed\nquit\nframes 5\n");
     EXPECT_EQ(ScriptInterpreter(*runner).RunInteractive(in), 1);
     EXPECT_EQ(runner->framesRun(), 2);
-    EXPECT_NE(err.str().find("Script line 2: expectation failed"), std::string::npos) << err.str();
-    EXPECT_EQ(out.str(),
-              "scene=RunnerHome frame=2 time=0.03125 realtime=0.03125 timeScale=1\n"
-              "scene=RunnerHome frame=2 time=0.03125 realtime=0.03125 timeScale=1\n"
-              "scene=RunnerHome frame=2 time=0.03125 realtime=0.03125 timeScale=1\n");
+    EXPECT_NE(err.str().find("<stdin>:2: expectation failed"), std::string::npos) << err.str();
+    const std::string status = "scene=RunnerHome frame=2 time=0.03125 realtime=0.03125 timeScale=1\n";
+    const std::string o = out.str();
+    size_t at = 0;
+    for (const std::string& piece :
+         {"game> " + status, std::string("game> FAIL expect scene Nope (the active scene is 'RunnerHome'"),
+          ")\n" + status + "game> game> " + status,
+          "game> PASS expect field Counter RunnerProbe.frames == 2 (the value is 2)\n" + status,
+          std::string("game> Counter RunnerProbe.speed = 0.6\ngame> \n")}) {
+        size_t found = o.find(piece, at);
+        ASSERT_NE(found, std::string::npos) << piece << "\nin:\n" << o;
+        at = found + piece.size();
+    }
+    EXPECT_EQ(at, o.size()) << o;
+    EXPECT_EQ(runner->expectationsHeld(), 1);
+    EXPECT_EQ(runner->expectationsFailed(), 1);
 }
 
 TEST_F(RunnerTest, WithoutAModeItPlaysTheDemoScriptWhenThereIsOne) {
@@ -315,6 +343,193 @@ TEST_F(RunnerTest, AFirstSceneThatDoesNotLoadFailsTheRun) {
     runner = std::make_unique<GameRunner>(o, out, err);
     EXPECT_EQ(runner->Run(), 1);
     EXPECT_NE(err.str().find("The first scene 'NoSuchScene' did not load."), std::string::npos);
+}
+
+TEST_F(RunnerTest, SetPrintAndCallTakeVectorsSeveralArgumentsAndNumberedNames) {
+    int code = RunScript(R"(set Counter Transform.position = (1, 2.5, -3)
+print Counter Transform.position
+expect field Counter Transform.position == (1, 2.5, -3)
+expect field Counter Transform.position ~= (1.0004, 2.5, -3)
+expect field Counter Transform.position ~= (1.04, 2.5, -3) +- 0.05
+expect field Counter Transform.position != (1, 2.5, 3)
+set Counter RunnerProbe.aim = (0.5, 0, 1)
+print Counter RunnerProbe.aim
+set Counter RunnerProbe.turn = (0, 90, 0)
+expect field Counter RunnerProbe.turn ~= (0, 0.7071, 0, 0.7071)
+set Counter RunnerProbe.speed = 4.25
+expect field Counter RunnerProbe.speed == 4.25
+expect field Counter RunnerProbe.speed ~= 4.2505
+call Counter RunnerProbe.AddBoth 2 3.9
+expect field Counter RunnerProbe.hits == 5
+call Counter RunnerProbe.Scaled (1, 2, 3) 2
+print Pack/Grunt#2 RunnerProbe.speed
+print Pack/Grunt RunnerProbe.speed
+set "Pack/Grunt#2" SceneObject.activeSelf = false
+expect field Pack/Grunt#2 SceneObject.activeSelf == false
+expect count RunnerProbe == 2
+call Counter RunnerProbe.Say "two words"
+expect log [Probe] two words
+)",
+                         Options());
+    EXPECT_EQ(code, 0) << err.str();
+    const std::string o = out.str();
+    for (const char* line : {"Counter Transform.position = (1, 2.5, -3)\n", "Counter RunnerProbe.aim = (0.5, 0, 1)\n",
+                             "Scaled -> (2, 4, 6)\n", "Pack/Grunt#2 RunnerProbe.speed = 2\n",
+                             "Pack/Grunt RunnerProbe.speed = 1\n", "expectations:  11 held, 0 failed\n"})
+        EXPECT_NE(o.find(line), std::string::npos) << line << "\nin:\n" << o;
+}
+
+TEST_F(RunnerTest, MisspeltNamesGetTheNearestValidOnes) {
+    struct Case {
+        const char* line;
+        const char* says;
+    };
+    for (Case c : {Case{"wiat 1", "unknown command 'wiat'; did you mean 'wait'?"},
+                   Case{"expect feild Counter RunnerProbe.hits == 0",
+                        "unknown expect 'feild'; did you mean 'field'? (one of: scene, log, count, field)"},
+                   Case{"key Escpae", "unknown key 'Escpae'; did you mean 'Escape'"},
+                   Case{"expect field Counter RunnerProbe.hits =< 0", "unknown operator '=<'; did you mean"},
+                   Case{"expect scene RunerHome", "no scene is named 'RunerHome'; did you mean 'RunnerHome'?"},
+                   Case{"print Counter RunnerProbe.speeed", "RunnerProbe has no readable member 'speeed'; did you mean 'speed'?"},
+                   Case{"call Counter RunnerProbe.bump", "has no public method 'bump'; did you mean 'Bump'?"},
+                   Case{"print Counter RunerProbe.speed", "unknown type 'RunerProbe'; did you mean 'RunnerProbe'?"},
+                   Case{"print Countr RunnerProbe.speed", "no root object named 'Countr'; did you mean 'Counter'?"},
+                   Case{"print Pack/Grunt#3 RunnerProbe.speed", "there are only 2 objects named 'Grunt' there"},
+                   Case{"print \"Canvas/Play Buton\" Button.interactable",
+                        "'Canvas' has no child named 'Play Buton'; did you mean 'Play Button'?"},
+                   Case{"call Counter RunnerProbe.AddBoth 1", "AddBoth takes 2 argument(s), not 1"},
+                   Case{"set Counter Transform.position = (1, 2)", "is not 3 numbers"},
+                   Case{"set Counter RunnerProbe.speed = 1e40", "is not in the float range"},
+                   Case{"expect field Counter RunnerProbe.speed == 1 +- 1", "a tolerance (+- TOL) goes with ~= only"}}) {
+        SCOPED_TRACE(c.line);
+        err.str("");
+        EXPECT_EQ(RunScript(std::string(c.line) + "\n", Options()), 1);
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+    }
+}
+
+TEST_F(RunnerTest, EveryRunEndsWithASummaryEvenWhenQuiet) {
+    RunnerOptions o = Options();
+    o.quiet = true;
+    EXPECT_EQ(RunScript("frames 4\nexpect scene RunnerHome\nexpect field Counter RunnerProbe.frames == 9\n", o), 1);
+    const std::string s = out.str();
+    for (const std::string& line :
+         {std::string("== run summary\n"), "script:        " + data.path() + "/test-script.txt\n",
+          std::string("expectations:  1 held, 1 failed\n"), std::string("frames:        4\n"),
+          std::string("game time:     0.0625 s\n"), std::string("real time:     0.0625 s (wall clock "),
+          std::string("active scene:  RunnerHome\n"), "data folder:   " + data.path() + "\n",
+          std::string("result:        FAILED (exit code 1)\n")})
+        EXPECT_NE(s.find(line), std::string::npos) << line << "\nin:\n" << s;
+}
+
+TEST_F(RunnerTest, ASceneWithoutAScriptRunsAsAnIdlePlayerWouldSeeIt) {
+    namespace fs = std::filesystem;
+    fs::path assets = fs::path(data.path()) / "assets";
+    fs::create_directories(assets / "Demo");
+    std::ofstream(assets / "Demo" / "main-road.txt") << "expect scene SplashScene\n";
+    const char* before = std::getenv("GAME_ASSETS_DIR");
+    std::string saved = before ? before : "";
+    setenv("GAME_ASSETS_DIR", assets.c_str(), 1);
+    RunnerOptions o = Options();
+    o.sceneGiven = true;
+    runner = std::make_unique<GameRunner>(o, out, err);
+    EXPECT_EQ(runner->Run(), 0) << err.str();
+    EXPECT_EQ(runner->framesRun(), GameRunner::kDefaultFrames);
+    EXPECT_NE(out.str().find("script:        none\n"), std::string::npos) << out.str();
+    if (before)
+        setenv("GAME_ASSETS_DIR", saved.c_str(), 1);
+    else
+        unsetenv("GAME_ASSETS_DIR");
+}
+
+TEST_F(RunnerTest, AnUnusableScriptOrDataFolderEndsTheRunAtStartWithTheReason) {
+    RunnerOptions o = Options();
+    o.scriptFile = data.path() + "/missing.txt";
+    runner = std::make_unique<GameRunner>(o, out, err);
+    EXPECT_EQ(runner->Run(), 2);
+    EXPECT_NE(err.str().find("cannot read the script '" + o.scriptFile + "': not found."), std::string::npos);
+    o.scriptFile = data.path();
+    runner = std::make_unique<GameRunner>(o, out, err);
+    EXPECT_EQ(runner->Run(), 2);
+    EXPECT_NE(err.str().find("it is a folder"), std::string::npos);
+
+    // A data folder below a plain file cannot be made: said at start, before anything runs.
+    std::ofstream(data.path() + "/a-file") << "x";
+    o = Options();
+    o.dataDir = data.path() + "/a-file/data";
+    o.frames = 5;
+    err.str("");
+    runner = std::make_unique<GameRunner>(o, out, err);
+    EXPECT_EQ(runner->Run(), 2);
+    EXPECT_EQ(runner->framesRun(), 0);
+    EXPECT_NE(err.str().find("the data folder '" + data.path() + "/a-file/data' cannot be created"), std::string::npos)
+        << err.str();
+}
+
+TEST_F(RunnerTest, ItsLeftoverTemporaryFilesAreRemovedAtStartAndNothingElse) {
+    namespace fs = std::filesystem;
+    fs::create_directories(data.path() + "/inventories");
+    // A pid that cannot be running (beyond the kernel's limit).
+    const std::vector<std::string> ours = {".save.json.tmp.99999999.0", "inventories/.player.json.tmp.99999999.12"};
+    const std::vector<std::string> others = {"save.json", ".save.json.tmp.99999999.x", "save.json.tmp.99999999.0",
+                                             ".save.json.tmp." + std::to_string(getpid()) + ".0", "notes.tmp.1.2",
+                                             ".tmp.1.2"};
+    for (const auto& f : ours) std::ofstream(data.path() + "/" + f) << "half";
+    for (const auto& f : others) std::ofstream(data.path() + "/" + f) << "keep";
+    RunnerOptions o = Options();
+    o.frames = 1;
+    runner = std::make_unique<GameRunner>(o, out, err);
+    EXPECT_EQ(runner->Run(), 0) << err.str();
+    for (const auto& f : ours) EXPECT_FALSE(fs::exists(data.path() + "/" + f)) << f;
+    for (const auto& f : others) EXPECT_TRUE(fs::exists(data.path() + "/" + f)) << f;
+}
+
+// A game stuck inside a frame: the stop signal alone could never end it, since the flag is read
+// between frames. The first signal now ends it once the frame has not finished 3 s later, and a
+// second signal ends it at once.
+class RunnerHang : public Behaviour {
+    PLATFORM_OBJECT(RunnerHang, Behaviour)
+protected:
+    void Update() override {
+        for (volatile bool forever = true; forever;) {
+        }
+    }
+};
+void RunnerHang::Reflect(TypeBuilder<RunnerHang>&) {}
+
+}  // namespace
+
+PLATFORM_REGISTER_TYPE(RunnerHang, "runnertest.RunnerHang")
+
+namespace {
+
+void RunStuckGame(const std::string& dataDir, std::vector<int> signalsAfterMs) {
+    testing_support::SceneSources scenes;
+    scenes.Json("RunnerStuck", R"({"objects": [{"name": "Hang", "components": [{"type": "RunnerHang"}]}]})");
+    GameRunner::InstallSignalHandlers();
+    std::thread([signalsAfterMs] {
+        for (int ms : signalsAfterMs) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            kill(getpid(), SIGTERM);
+        }
+    }).detach();
+    RunnerOptions o;
+    o.dataDir = dataDir;
+    o.scene = "RunnerStuck";
+    o.frames = 10;
+    o.console = false;
+    std::ostringstream out, err;
+    GameRunner(o, out, err).Run();
+    std::exit(0);  // not reached: the frame never ends
+}
+
+TEST_F(RunnerTest, AStuckGameEndsOnASecondSignalOrSoonAfterTheFirst) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EXIT(RunStuckGame(data.path(), {200, 200}), testing::ExitedWithCode(128 + SIGTERM), "a second stop signal");
+    EXPECT_EXIT(RunStuckGame(data.path(), {200}), testing::ExitedWithCode(128 + SIGTERM),
+                "the frame under way had not ended 3 s after the stop signal");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
 }
 
 }  // namespace

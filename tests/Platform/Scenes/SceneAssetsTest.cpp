@@ -98,8 +98,9 @@ TEST_F(SceneAssetsTest, AnAssetNameThatFindsNothingFailsTheLoadNamingFileObjectA
         EXPECT_TRUE(op->failed());
         EXPECT_EQ(SceneManager::ActiveSceneName(), "Keep");
         EXPECT_TRUE(log().Contains(LogLevel::Error,
-                                   std::string("Scene 'Bad' failed to load: Scene data error in scene 'Bad' "
-                                               "(registered text), object 'Room/Speaker': ") +
+                                   "Scene 'Bad' failed to load: Scene data error in scene 'Bad' (registered text):1:"));
+        EXPECT_TRUE(log().Contains(LogLevel::Error,
+                                   std::string(", object 'Room/Speaker': ") +
                                        c.field + ": " + c.problem))
             << testing::PrintToString(log().Messages());
     }
@@ -173,8 +174,9 @@ TEST_F(SceneAssetsTest, BadResourceFilesLogAnErrorNamingTheFileAndGiveNull) {
         log().Clear();
         EXPECT_EQ(Resources::Load(c.path), nullptr);
         std::string expected = std::string("Resources: cannot load \"") + c.path +
-                               "\": Scene data error in " + Resources::FilePath(c.path) + c.detail;
+                               "\": Scene data error in " + Resources::FilePath(c.path) + ":";
         EXPECT_TRUE(log().Contains(LogLevel::Error, expected)) << testing::PrintToString(log().Messages());
+        EXPECT_TRUE(log().Contains(LogLevel::Error, c.detail)) << testing::PrintToString(log().Messages());
     }
     // Nothing half-built is left behind, in a scene or among the templates.
     EXPECT_EQ(Object::LiveCount(), live);

@@ -229,6 +229,12 @@ TEST_F(SceneFileTest, BadDataFailsTheLoadWithAClearErrorAndKeepsTheScene) {
          R"([{"template": "Loop/Self"}])",
          {"template 'Loop/Self' (registered text)", "contains itself"},
          "template 'Loop/Self' (registered text)"},
+        {"pose beyond the float range",
+         R"([{"name": "Far", "position": [1e39, 0, 0]}])",
+         {"object 'Far'", "'position': a number is out of the float range"}},
+        {"pose object beyond the float range",
+         R"([{"name": "Huge", "scale": {"x": -1e300}}])",
+         {"object 'Huge'", "'scale': a number is out of the float range"}},
         {"nested object path",
          R"([{"name": "Root", "children": [{"name": "Kid", "components": [{"type": "ProbeComponent", "fields": {"flag": 1}}]}]}])",
          {"object 'Root/Kid'", "ProbeComponent.flag"}},
@@ -295,8 +301,8 @@ TEST_F(SceneFileTest, ReadsSceneAndTemplateFilesFromTheAssetsFolder) {
     Frames(3);
     EXPECT_TRUE(op->failed());
     std::string file = (assets / "Scenes" / "Broken.scene.json").string();
-    EXPECT_TRUE(log().Contains(LogLevel::Error,
-                               file + ", object 'Solo': unknown field 'colour' of 'MarkerComponent'"));
+    EXPECT_TRUE(log().Contains(LogLevel::Error, file + ":"));
+    EXPECT_TRUE(log().Contains(LogLevel::Error, ", object 'Solo': unknown field 'colour' of 'MarkerComponent'"));
 
     // A name from game data never leaves the Scenes folder.
     write(assets / "Outside.scene.json", R"({"objects": []})");
@@ -321,3 +327,32 @@ TEST_F(SceneFileTest, TheGamesScenesLoad) {
 }
 
 }  // namespace
+
+// Syntax errors and data errors name the line and column of the place in the file.
+TEST_F(SceneFileTest, ErrorsGiveTheLineAndColumn) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"{\"objects\": [\n  {\"name\": \"A\",}\n]}", "(registered text):2:16: not valid JSON ("},
+        {"{\"objects\": [\n  {\"name\": \"A\"}\n  {\"name\": \"B\"}]}", "(registered text):3:3: not valid JSON ("},
+        {"{\"objects\": [\n  {\"name\": \"A\",\n   \"tag\": 5}]}", "(registered text):3:11, object 'A': 'tag' must be a string"},
+        {"{\"objects\": [{\"name\": \"A\", \"colour\": 1}]}",
+         "(registered text):1:38, object 'A': unknown key 'colour' in object entry"},
+        {"{\"objects\": [{\"name\": \"A\", \"components\": [\n"
+         "  {\"type\": \"ProbeComponent\", \"fields\": {\"flag\": 1}}]}]}",
+         "(registered text):2:49, object 'A': field 'ProbeComponent.flag'"},
+        {"{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"ProbeComponen\"}]}]}",
+         "unknown component type 'ProbeComponen'; did you mean 'ProbeComponent'?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        scenes.Json("Bad", c.text);
+        log().Clear();
+        AsyncOperationPtr op = SceneManager::LoadAsync("Bad");
+        Frames(3);
+        EXPECT_TRUE(op->failed());
+        EXPECT_TRUE(log().Contains(LogLevel::Error, c.says)) << testing::PrintToString(log().Messages());
+    }
+}
