@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -28,11 +29,15 @@ bool HasJsonForm(const TypeInfo* t) {
 
 bool IsRecordType(const TypeInfo* t) { return t && (t->kind == TypeKind::Record || t->kind == TypeKind::Object); }
 
-std::vector<const FieldInfo*> JsonFields(const TypeInfo* t) {
-    std::vector<const FieldInfo*> out;
-    for (const FieldInfo* f : t->InstanceFields(kPublic))
-        if (f->get && f->set && HasJsonForm(f->type)) out.push_back(f);
-    return out;
+// Kept per type: a type's fields never change once it is built, and small records are written and
+// read often enough (every saved component state) for the listing to cost more than the text.
+const std::vector<const FieldInfo*>& JsonFields(const TypeInfo* t) {
+    thread_local std::unordered_map<const TypeInfo*, std::vector<const FieldInfo*>> cache;
+    auto [it, added] = cache.try_emplace(t);
+    if (added)
+        for (const FieldInfo* f : t->InstanceFields(kPublic))
+            if (f->get && f->set && HasJsonForm(f->type)) it->second.push_back(f);
+    return it->second;
 }
 
 // A record held through a null shared pointer.
@@ -185,7 +190,7 @@ JsonError Convert(const JsonValue& node, const TypeInfo* t, const Value& current
                 if (!t->createRecord) return JsonError::Unsupported;
                 copy = t->createRecord();
             }
-            std::vector<const FieldInfo*> fields = JsonFields(t);
+            const std::vector<const FieldInfo*>& fields = JsonFields(t);
             Staged staged;
             if (JsonError e = ReadFields(node, copy.get(), fields, staged); e != JsonError::None) return e;
             for (size_t i = 0; i < fields.size(); ++i)
@@ -251,7 +256,7 @@ JsonError Json::Read(std::string_view text, const TypeInfo* type, void* record) 
     JsonValue root;
     if (JsonError e = JsonValue::Parse(text, root); e != JsonError::None) return e;
     if (!root.IsObject()) return JsonError::NotAnObject;
-    std::vector<const FieldInfo*> fields = JsonFields(type);
+    const std::vector<const FieldInfo*>& fields = JsonFields(type);
     Staged staged;
     if (JsonError e = ReadFields(root, record, fields, staged); e != JsonError::None) return e;
     // Every value was converted to its field's own type, so no set below can refuse it.

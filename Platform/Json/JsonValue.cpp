@@ -89,6 +89,7 @@ struct JsonTreeBuilder {
                 out.type_ = JsonValue::Type::Object;
                 simdjson::dom::object o;
                 if (e.get(o) != simdjson::SUCCESS) return false;
+                out.members_.reserve(o.size());
                 for (simdjson::dom::key_value_pair field : o) {
                     out.members_.emplace_back(std::string(field.key), JsonValue());
                     if (!Build(field.value, out.members_.back().second, depth + 1)) return false;
@@ -99,6 +100,7 @@ struct JsonTreeBuilder {
                 out.type_ = JsonValue::Type::Array;
                 simdjson::dom::array a;
                 if (e.get(a) != simdjson::SUCCESS) return false;
+                out.items_.reserve(a.size());
                 for (simdjson::dom::element item : a) {
                     out.items_.emplace_back();
                     if (!Build(item, out.items_.back(), depth + 1)) return false;
@@ -142,13 +144,21 @@ JsonError JsonValue::Parse(std::string_view text, JsonValue& out) {
     for (char c : text) blank = blank && IsJsonSpace(c);
     if (blank) return JsonError::Empty;
 
-    simdjson::padded_string padded(text.data(), text.size());
+    // The text with the parser's padding behind it, in a buffer kept per thread like the parser.
+    thread_local std::string padded;
+    padded.reserve(text.size() + simdjson::SIMDJSON_PADDING);
+    padded.assign(text);
     // The parser does not count an empty innermost container as a level; one spare level here
     // and the exact count below make the limit the same for every shape.
-    simdjson::dom::parser parser;
-    if (parser.allocate(padded.size(), kMaxDepth + 1) != simdjson::SUCCESS) return JsonError::Syntax;
+    // One parser per thread, grown as needed: setting one up costs more than parsing a small text.
+    // Nothing here parses again while its tree is in use, so reusing it is safe.
+    thread_local simdjson::dom::parser parser;
+    if (parser.capacity() < padded.size() || parser.max_depth() != kMaxDepth + 1) {
+        if (parser.allocate(padded.size(), kMaxDepth + 1) != simdjson::SUCCESS) return JsonError::Syntax;
+    }
     simdjson::dom::element root;
-    if (auto e = parser.parse(padded).get(root); e != simdjson::SUCCESS) return FromParser(e);
+    if (auto e = parser.parse(padded.data(), padded.size(), false).get(root); e != simdjson::SUCCESS)
+        return FromParser(e);
 
     JsonTreeBuilder builder;
     builder.numbers = NumberTokens(text);

@@ -1,0 +1,396 @@
+#include "Scripts/GameSaveManager/GameSaveManager.h"
+
+#include "Platform/Core/Log.h"
+#include "Platform/Core/World.h"
+#include "Platform/Files/Files.h"
+#include "Platform/Preferences/Preferences.h"
+#include "Platform/Scenes/SceneManager.h"
+#include "Platform/Scenes/SceneRegistry.h"
+#include "Scripts/SaveSystem/DialogueSystemDefaultsStore.h"
+#include "Scripts/SaveSystem/DialogueSystemSaveBridge.h"
+#include "Scripts/SaveSystem/DialogueSystemWorldReadyGate.h"
+#include "Scripts/SaveSystem/ISaveable.h"
+#include "Scripts/SaveSystem/InventorySystem/InventorySaveBridge.h"
+#include "Scripts/SaveSystem/InventorySystem/SaveablePickupCollected.h"
+#include "Scripts/SaveSystem/SaveFileIO.h"
+#include "Scripts/SaveSystem/SaveablePlayerTransform.h"
+
+using namespace platform;
+using RPG::SaveSystem::ISaveable;
+using RPG::SaveSystem::ReadOutcome;
+using RPG::SaveSystem::SaveFileIO;
+using RPG::SaveSystem::SaveID;
+using ObjectRecord = RPG::SaveSystem::RpgGameSaveData::ObjectRecord;
+
+namespace {
+
+constexpr float kGateReopenDelay = 0.1f;
+constexpr float kInventoryTimeout = 5.0f;
+constexpr const char* kStoreCoinsKey = "PlayerCoins";
+
+}  // namespace
+
+// ---------------------------------------------------------------- wake-up
+
+void GameSaveManager::Awake() {
+    if (GameSaveManager* live = instance_.get(); live && live != this) {
+        const bool load = autoLoadOnStart && Files::Exists(live->fileName);
+        world()->Destroy(sceneObject());
+        if (load) live->LoadGame();
+        return;
+    }
+    instance_ = this;
+    world()->KeepAlive(sceneObject());
+    savePath = FullPath();
+    DialogueSystemDefaultsStore::EnsureDefaultsCreated(dialogueDefaultsFileName, prettyPrint);
+    if (autoLoadOnStart && Files::Exists(fileName)) LoadGame();
+    Invoke("AddCoins", 0.5f);
+}
+
+std::string GameSaveManager::FullPath() const { return SaveFileIO::PathOf(fileName); }
+
+// ---------------------------------------------------------------- pickups
+
+bool GameSaveManager::IsPickupCollected(const std::string& pickupId) const {
+    if (SaveID::IsBlank(pickupId)) return false;
+    return runtimeCollectedPickups.count(pickupId) > 0;
+}
+
+void GameSaveManager::MarkPickupCollected(const std::string& pickupId) {
+    if (SaveID::IsBlank(pickupId)) return;
+    if (runtimeCollectedPickups.insert(pickupId).second) collectedOrder.push_back(pickupId);
+}
+
+// ---------------------------------------------------------------- saving
+
+void GameSaveManager::SaveGame() {
+    if (IsLoadInProgress()) {
+        if (!savePending) Log::Info("[Save] A load is in progress; the save runs when it has ended.");
+        savePending = true;
+        return;
+    }
+    DialogueSystemDefaultsStore::EnsureDefaultsCreated(dialogueDefaultsFileName, prettyPrint);
+    if (overwriteDefaultsOnEverySave) DialogueSystemDefaultsStore::OverwriteDefaults(dialogueDefaultsFileName, prettyPrint);
+    const RpgGameSaveData& data = Capture();
+    InventorySaveBridge::WriteAllInventories();
+    if (!SaveFileIO::Write(fileName, data, prettyPrint, "[Save]")) return;
+    savePath = FullPath();
+    Log::Info("[Save] Saved: {0}", savePath);
+}
+
+std::string GameSaveManager::SerializeState(const Value& stateObj) {
+    JsonWriteResult text = RPG::SaveSystem::StateText(stateObj);
+    if (!text.ok()) {
+        const BoxedValue* box = stateObj.kind() == Value::Kind::Record ? &stateObj.AsRecord() : nullptr;
+        Log::Error("[Save] A state of {0} could not be written: {1}", box && box->type ? box->type->name : "?",
+                   JsonErrorText(text.error));
+        return {};
+    }
+    return std::move(text.text);
+}
+
+const GameSaveManager::RpgGameSaveData& GameSaveManager::Capture() {
+    RpgGameSaveData data;
+    if (saveSceneName) data.sceneName = SceneManager::ActiveSceneName();
+    data.dialogueSystem = std::make_shared<DialogueSystemSaveBridge::DSData>(DialogueSystemSaveBridge::Capture());
+    data.collectedPickupIDs = collectedOrder;
+    for (SaveID* sid : world()->FindObjectsByType<SaveID>(true)) {
+        for (Component* c : sid->sceneObject()->components()) {
+            auto* saveable = dynamic_cast<ISaveable*>(c);
+            if (!saveable || c->isDestroying()) continue;
+            ObjectRecord record;
+            record.id = sid->Id();
+            record.componentType = c->GetType()->AssemblyQualifiedName();
+            record.jsonState = SerializeState(saveable->CaptureState());
+            data.objects.push_back(std::move(record));
+        }
+    }
+    lastCaptured = std::move(data);
+    return lastCaptured;
+}
+
+// ---------------------------------------------------------------- loading
+
+void GameSaveManager::BlockGate() {
+    if (DialogueSystemWorldReadyGate* gate = DialogueSystemWorldReadyGate::Instance()) gate->BeginLoadBlock();
+}
+
+void GameSaveManager::ReopenGate() {
+    if (DialogueSystemWorldReadyGate* gate = DialogueSystemWorldReadyGate::Instance()) gate->EndLoadBlock(kGateReopenDelay);
+}
+
+void GameSaveManager::LoadGame() {
+    BlockGate();
+    BeginLoad();
+    RpgGameSaveData data;
+    std::string why;
+    switch (SaveFileIO::ReadSave(fileName, data, &why)) {
+        case ReadOutcome::Missing:
+            Log::Warning("[Save] No save file found.");
+            ReopenGate();
+            EndLoad();
+            return;
+        case ReadOutcome::Unreadable:
+        case ReadOutcome::Invalid:
+            Log::Warning("[Save] Save file invalid / empty.");
+            Log::Warning("[Save] {0}: {1}", FullPath(), why);
+            ReopenGate();
+            EndLoad();
+            return;
+        case ReadOutcome::Ok: break;
+    }
+    if (saveSceneName && !SaveID::IsBlank(data.sceneName) && data.sceneName != SceneManager::ActiveSceneName()) {
+        if (!SceneRegistry::SceneExists(data.sceneName)) {
+            Log::Warning("[Save] Save file names the scene '{0}', which no scene carries.", data.sceneName);
+            Log::Warning("[Save] Save file invalid / empty.");
+            ReopenGate();
+            EndLoad();
+            return;
+        }
+        std::string sceneName = data.sceneName;
+        StartRoutine(LoadSceneThenRestore(std::move(sceneName), std::move(data)));
+        return;
+    }
+    Restore(data);
+}
+
+Routine GameSaveManager::LoadSceneThenRestore(std::string sceneName, RpgGameSaveData data) {
+    AsyncOperationPtr op = SceneManager::LoadAsync(sceneName, LoadMode::Single);
+    for (;;) {
+        const bool done = !op || op->isDone;
+        co_await NextFrame();
+        if (done) break;
+    }
+    if (!op || op->failed()) {
+        Log::Warning("[Save] The saved scene '{0}' could not be loaded; nothing was restored.", sceneName);
+        ReopenGate();
+        EndLoad();
+        co_return;
+    }
+    Restore(data);
+}
+
+void GameSaveManager::Restore(RpgGameSaveData& data) {
+    BlockGate();
+    if (!DialogueSystemSaveBridge::Restore(data.dialogueSystem.get()))
+        Log::Warning("[Save] The dialogue package refused the saved dialogue state; it stays as it was.");
+    // The applied dialogue state brings its own copy of the gate's variable: shut it again so the
+    // restore passes below run with every trigger closed.
+    if (DialogueSystemWorldReadyGate* gate = DialogueSystemWorldReadyGate::Instance()) gate->RefreshLuaVar();
+
+    runtimeCollectedPickups.clear();
+    collectedOrder.clear();
+    for (const std::string& id : data.collectedPickupIDs) MarkPickupCollected(id);
+    for (SaveablePickupCollected* pickup : world()->FindObjectsByType<SaveablePickupCollected>(true))
+        if (Ref<SaveablePickupCollected> live = pickup) live->RefreshFromSave();
+
+    const auto map = BuildSaveIdMap();
+    RestorePass(data, map, false);
+    RestorePass(data, map, true);
+
+    StartRoutine(ReloadInventoriesThenEndLoad());
+    ReopenGate();
+    Log::Info("[Save] Load complete.");
+}
+
+void GameSaveManager::RestorePass(RpgGameSaveData& data, const std::unordered_map<std::string_view, Ref<SaveID>>& map,
+                                  bool poses) {
+    const TypeInfo* poseType = TypeOf<SaveablePlayerTransform>();
+    // Records of one class usually follow each other: the last lookup is kept.
+    const std::string* lastName = nullptr;
+    const TypeInfo* lastType = nullptr;
+    for (ObjectRecord& record : data.objects) {
+        if (SaveID::IsBlank(record.id) || SaveID::IsBlank(record.componentType)) continue;
+        auto it = map.find(record.id);
+        if (it == map.end()) continue;
+        if (!lastName || *lastName != record.componentType) {
+            lastName = &record.componentType;
+            lastType = TypeRegistry::FindByQualifiedName(record.componentType);
+        }
+        const TypeInfo* type = lastType;
+        if (!type || type->IsSubclassOf(poseType) != poses) continue;
+        SaveID* sid = it->second.get();
+        if (!sid) continue;
+        Component* component = sid->sceneObject()->GetComponent(type);
+        auto* saveable = dynamic_cast<ISaveable*>(component);
+        if (!saveable) continue;
+        if (!saveable->RestoreState(Value(std::move(record.jsonState))))
+            Log::Warning("[Save] The stored state of {0} on '{1}' could not be read; it was left as it was.", type->name,
+                         sid->name());
+    }
+}
+
+std::unordered_map<std::string_view, Ref<SaveID>> GameSaveManager::BuildSaveIdMap() {
+    std::unordered_map<std::string_view, Ref<SaveID>> map;
+    World* w = World::Current();
+    if (!w) return map;
+    const std::vector<SaveID*> ids = w->FindObjectsByType<SaveID>(true);
+    map.reserve(ids.size());
+    for (SaveID* sid : ids) {
+        if (sid->isDestroying() || SaveID::IsBlank(sid->Id())) continue;
+        auto [it, added] = map.emplace(sid->Id(), Ref<SaveID>(sid));
+        if (added) continue;
+        Log::Warning(
+            "[Save] Duplicate SaveID detected: '{0}'. Keeping first instance '{1}', ignoring '{2}'. (Make sure "
+            "duplicated object templates generate new IDs.)",
+            sid->Id(), it->second ? it->second->name() : std::string(), sid->name());
+    }
+    return map;
+}
+
+Routine GameSaveManager::ReloadInventoriesThenEndLoad() {
+    co_await InventorySaveBridge::LoadAllInventoriesDelayed(kInventoryTimeout);
+    EndLoad();
+}
+
+void GameSaveManager::EndLoad() {
+    if (loadsInProgress > 0) --loadsInProgress;
+    if (loadsInProgress > 0) return;
+    auto marks = std::move(pendingMarks);
+    pendingMarks.clear();
+    const bool save = savePending;
+    const bool inventories = inventorySavePending;
+    savePending = false;
+    inventorySavePending = false;
+    // Each mark saves first; a mark whose object went with the load still leaves its save.
+    bool saved = false;
+    for (auto& [sid, type] : marks) {
+        if (!sid) continue;
+        MarkObjectDisabledForNextLoad(sid.get(), type);
+        saved = true;
+    }
+    if (!saved && (save || !marks.empty())) SaveGame();
+    else if (!saved && inventories) InventorySaveBridge::WriteAllInventories();
+}
+
+// ---------------------------------------------------------------- new game, marks, preview
+
+void GameSaveManager::MarkObjectDisabledForNextLoad(SaveID* sid, const TypeInfo* componentType) {
+    if (!sid || SaveID::IsBlank(sid->Id())) {
+        Log::Warning("[Save] MarkObjectDisabledForNextLoad failed: SaveID missing/empty.");
+        return;
+    }
+    if (!componentType) {
+        Log::Warning("[Save] MarkObjectDisabledForNextLoad failed: componentType null.");
+        return;
+    }
+    if (IsLoadInProgress()) {
+        if (pendingMarks.empty() && !savePending) Log::Info("[Save] A load is in progress; the save runs when it has ended.");
+        pendingMarks.emplace_back(sid, componentType);
+        return;
+    }
+    SaveGame();
+    WriteMark(sid, componentType);
+}
+
+void GameSaveManager::WriteMark(SaveID* sid, const TypeInfo* componentType) {
+    RpgGameSaveData data;
+    if (SaveFileIO::ReadSave(fileName, data) != ReadOutcome::Ok) data = Capture();
+    const std::string typeName = componentType->AssemblyQualifiedName();
+    ObjectRecord* entry = nullptr;
+    for (ObjectRecord& r : data.objects)
+        if (r.id == sid->Id() && r.componentType == typeName) {
+            entry = &r;
+            break;
+        }
+    if (!entry) {
+        data.objects.push_back(ObjectRecord{sid->Id(), typeName, ""});
+        entry = &data.objects.back();
+    }
+    entry->jsonState = SerializeState(RPG::SaveSystem::SaveStateRecord(ActiveStatePatch{false}));
+    if (!SaveFileIO::Write(fileName, data, prettyPrint, "[Save]")) return;
+    savePath = FullPath();
+    lastCaptured = std::move(data);
+    Log::Info("[Save] Marked disabled for next load: SaveID={0}, Type={1}", sid->Id(), componentType->name);
+}
+
+void GameSaveManager::StartNewGameResetDialogueToDefaults() {
+    BlockGate();
+    DialogueSystemDefaultsStore::EnsureDefaultsCreated(dialogueDefaultsFileName, prettyPrint);
+    if (Files::Exists(fileName) && Files::Delete(fileName)) Log::Info("[New Game] Deleted normal save file.");
+    DialogueSystemDefaultsStore::ApplyDefaults(dialogueDefaultsFileName);
+    if (DialogueSystemWorldReadyGate* gate = DialogueSystemWorldReadyGate::Instance()) gate->RefreshLuaVar();
+    runtimeCollectedPickups.clear();
+    collectedOrder.clear();
+    ReopenGate();
+    Log::Info("[New Game] Dialogue System reset to defaults complete.");
+}
+
+void GameSaveManager::DeleteSave() {
+    if (Files::Exists(fileName) && Files::Delete(fileName)) Log::Info("[Save] Save deleted.");
+    else Log::Info("[Save] No save file to delete.");
+}
+
+void GameSaveManager::PreviewCapture() {
+    Capture();
+    Log::Info("[Save] Preview captured (not written).");
+}
+
+// ---------------------------------------------------------------- store coins
+
+void GameSaveManager::AddCoins() {
+    if (!addStoreCoinsOnLoad) return;
+    packwarden::Packwarden* master = world()->FindFirstObjectByType<packwarden::Packwarden>(false);
+    if (!master) {
+        Log::Warning("No Packwarden found in scene. Cannot add store coins on load.");
+        return;
+    }
+    invMaster = master;
+    packwarden::Wallet* wallet = master->GetWallet();
+    if (!wallet || !wallet->CurrencyExists(CurrencyName)) {
+        if (master->debug)
+            master->DebugLog("Currency: " + CurrencyName +
+                                 " does not exist in the player wallet. Cannot add currency to player wallet.",
+                             2);
+        return;
+    }
+    const int coins = Preferences::GetInt(kStoreCoinsKey, 0);
+    // The coins leave the preference only once the wallet has taken them.
+    if (coins < 0) {
+        Log::Warning("[Save] The waiting store coins ({0}) are negative; they are not moved into the wallet.", coins);
+        return;
+    }
+    if (!wallet->AddCurrency(CurrencyName, coins)) {
+        Log::Warning("[Save] The wallet refused {0} store coins for '{1}'; they stay waiting.", coins, CurrencyName);
+        return;
+    }
+    Preferences::SetInt(kStoreCoinsKey, 0);
+    wallet->RaiseCurrencyChanged();
+    SaveGameWithDelay();
+}
+
+void GameSaveManager::SaveGameWithDelay() { Invoke("SaveGame", 1.5f); }
+
+// ---------------------------------------------------------------- reflection
+
+void GameSaveManager::ActiveStatePatch::Reflect(TypeBuilder<ActiveStatePatch>& b) {
+    b.Serializable().Field("activeSelf", &ActiveStatePatch::activeSelf);
+}
+
+void GameSaveManager::Reflect(TypeBuilder<GameSaveManager>& b) {
+    // The patch record is private to the manager; it is registered from here.
+    RegisterType<ActiveStatePatch>("GameSaveManager.ActiveStatePatch");
+    b.StaticProperty("Instance", +[] { return instance_; })
+        .PrivateField("fileName", &GameSaveManager::fileName)
+        .PrivateField("prettyPrint", &GameSaveManager::prettyPrint)
+        .PrivateField("autoLoadOnStart", &GameSaveManager::autoLoadOnStart)
+        .PrivateField("saveSceneName", &GameSaveManager::saveSceneName)
+        .PrivateField("addStoreCoinsOnLoad", &GameSaveManager::addStoreCoinsOnLoad)
+        .PrivateField("CurrencyName", &GameSaveManager::CurrencyName)
+        .PrivateField("invMaster", &GameSaveManager::invMaster)
+        .PrivateField("dialogueDefaultsFileName", &GameSaveManager::dialogueDefaultsFileName)
+        .PrivateField("overwriteDefaultsOnEverySave", &GameSaveManager::overwriteDefaultsOnEverySave)
+        .Field("savePath", &GameSaveManager::savePath)
+        .Field("lastCaptured", &GameSaveManager::lastCaptured)
+        .Method("SaveGame", &GameSaveManager::SaveGame)
+        .Method("LoadGame", &GameSaveManager::LoadGame)
+        .Method("IsPickupCollected", &GameSaveManager::IsPickupCollected)
+        .Method("MarkPickupCollected", &GameSaveManager::MarkPickupCollected)
+        .Method("StartNewGameResetDialogueToDefaults", &GameSaveManager::StartNewGameResetDialogueToDefaults)
+        .Method("DeleteSave", &GameSaveManager::DeleteSave)
+        .Method("PreviewCapture", &GameSaveManager::PreviewCapture)
+        .PrivateMethod("AddCoins", &GameSaveManager::AddCoins)
+        .PrivateMethod("SaveGameWithDelay", &GameSaveManager::SaveGameWithDelay);
+}
+
+PLATFORM_REGISTER_TYPE(GameSaveManager, "GameSaveManager")

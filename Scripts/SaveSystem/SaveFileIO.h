@@ -1,0 +1,52 @@
+// `SaveFileIO`: how the save manager and the dialogue defaults store put records into files of the
+// persistent data folder and read them back. Writes are atomic (temporary file, flush, rename): a
+// failed write leaves the old file whole and logs an error naming the file and the reason, and the
+// caller then logs no success line. Reads tell apart a missing file, one that cannot be read, and
+// text that is empty, not JSON or not of the record's shape (the reason is kept for the log).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Platform/Json/Json.h"
+#include "Scripts/SaveSystem/RpgGameSaveData.h"
+
+namespace RPG::SaveSystem {
+
+enum class ReadOutcome { Ok, Missing, Unreadable, Invalid };
+
+class SaveFileIO {
+public:
+    // The data folder joined with `fileName`; the bare name when the name is refused.
+    static std::string PathOf(std::string_view fileName);
+
+    // False (after logging "<tag> Could not write <path>: <reason>") when the record could not be
+    // turned into text or the file could not be replaced.
+    static bool WriteRecord(std::string_view fileName, const platform::TypeInfo* type, const void* record,
+                            bool indented, std::string_view tag);
+    template <class T>
+    static bool Write(std::string_view fileName, const T& record, bool indented, std::string_view tag) {
+        return WriteRecord(fileName, platform::TypeOf<T>(), &record, indented, tag);
+    }
+
+    // Reads the whole file into `record` (left unchanged unless Ok); `why` gets the reason of a
+    // failure.
+    static ReadOutcome ReadRecord(std::string_view fileName, const platform::TypeInfo* type, void* record,
+                                  std::string* why = nullptr);
+    template <class T>
+    static ReadOutcome Read(std::string_view fileName, T& record, std::string* why = nullptr) {
+        return ReadRecord(fileName, platform::TypeOf<T>(), &record, why);
+    }
+
+    // The save file, read straight from the parser's document: the file is the game's largest
+    // text and is read on every load, where the general reader's value tree would cost several
+    // times the parse itself. The rules are the general reader's (Json.h): missing keys keep their
+    // defaults, unknown keys are ignored, the last duplicate wins, null strings read "", null
+    // records and lists keep their value, null list elements of records are skipped, another JSON
+    // type than a field's fails the whole read, an int takes integral numbers within 32 bits,
+    // nesting stops at `Json::kMaxDepth`.
+    static ReadOutcome ReadSave(std::string_view fileName, RpgGameSaveData& record, std::string* why = nullptr);
+    static platform::JsonError ParseSave(std::string_view text, RpgGameSaveData& record);
+};
+
+}  // namespace RPG::SaveSystem
