@@ -16,6 +16,7 @@
 #include "Platform/Files/Files.h"
 #include "Platform/Scenes/SceneManager.h"
 #include "Scripts/GameSaveManager/GameSaveManager.h"
+#include "Scripts/LevelSystem/SaveablePlayerLevel.h"
 #include "Scripts/SaveSystem/ISaveable.h"
 #include "Scripts/SaveSystem/SaveID.h"
 
@@ -26,12 +27,8 @@ namespace {
 class BenchSaveable : public Behaviour, public RPG::SaveSystem::ISaveable {
     PLATFORM_OBJECT(BenchSaveable, Behaviour)
 public:
-    struct State {
-        PLATFORM_RECORD(State)
-        int level = 0;
-        int xp = 0;
-        int xpToNext = 0;
-    };
+    // The player level's state record: the most common shape of a saved state.
+    using State = SaveablePlayerLevel::State;
     State s;
     Value CaptureState() override { return RPG::SaveSystem::SaveStateRecord(s); }
     bool RestoreState(const Value& state) override {
@@ -41,11 +38,7 @@ public:
         return true;
     }
 };
-void BenchSaveable::State::Reflect(TypeBuilder<State>& b) {
-    b.Field("level", &State::level).Field("xp", &State::xp).Field("xpToNext", &State::xpToNext);
-}
 void BenchSaveable::Reflect(TypeBuilder<BenchSaveable>&) {}
-PLATFORM_REGISTER_TYPE(BenchSaveable::State, "Bench.BenchSaveable.State")
 PLATFORM_REGISTER_TYPE(BenchSaveable, "Bench.BenchSaveable")
 
 constexpr int kRecords = 10000;

@@ -73,7 +73,7 @@ void GameSaveManager::SaveGame() {
     if (overwriteDefaultsOnEverySave) DialogueSystemDefaultsStore::OverwriteDefaults(dialogueDefaultsFileName, prettyPrint);
     const RpgGameSaveData& data = Capture();
     InventorySaveBridge::WriteAllInventories();
-    if (!SaveFileIO::Write(fileName, data, prettyPrint, "[Save]")) return;
+    if (!SaveFileIO::WriteSave(fileName, data, prettyPrint, "[Save]")) return;
     savePath = FullPath();
     Log::Info("[Save] Saved: {0}", savePath);
 }
@@ -94,13 +94,20 @@ const GameSaveManager::RpgGameSaveData& GameSaveManager::Capture() {
     if (saveSceneName) data.sceneName = SceneManager::ActiveSceneName();
     data.dialogueSystem = std::make_shared<DialogueSystemSaveBridge::DSData>(DialogueSystemSaveBridge::Capture());
     data.collectedPickupIDs = collectedOrder;
+    // The type name of the last class seen: saveables of one class tend to come in runs.
+    const TypeInfo* lastType = nullptr;
+    std::string lastTypeName;
     for (SaveID* sid : world()->FindObjectsByType<SaveID>(true)) {
         for (Component* c : sid->sceneObject()->components()) {
             auto* saveable = dynamic_cast<ISaveable*>(c);
             if (!saveable || c->isDestroying()) continue;
+            if (c->GetType() != lastType) {
+                lastType = c->GetType();
+                lastTypeName = lastType->AssemblyQualifiedName();
+            }
             ObjectRecord record;
             record.id = sid->Id();
-            record.componentType = c->GetType()->AssemblyQualifiedName();
+            record.componentType = lastTypeName;
             record.jsonState = SerializeState(saveable->CaptureState());
             data.objects.push_back(std::move(record));
         }
@@ -201,14 +208,14 @@ void GameSaveManager::RestorePass(RpgGameSaveData& data, const std::unordered_ma
     const TypeInfo* lastType = nullptr;
     for (ObjectRecord& record : data.objects) {
         if (SaveID::IsBlank(record.id) || SaveID::IsBlank(record.componentType)) continue;
-        auto it = map.find(record.id);
-        if (it == map.end()) continue;
         if (!lastName || *lastName != record.componentType) {
             lastName = &record.componentType;
             lastType = TypeRegistry::FindByQualifiedName(record.componentType);
         }
         const TypeInfo* type = lastType;
         if (!type || type->IsSubclassOf(poseType) != poses) continue;
+        auto it = map.find(record.id);
+        if (it == map.end()) continue;
         SaveID* sid = it->second.get();
         if (!sid) continue;
         Component* component = sid->sceneObject()->GetComponent(type);
@@ -298,7 +305,7 @@ void GameSaveManager::WriteMark(SaveID* sid, const TypeInfo* componentType) {
         entry = &data.objects.back();
     }
     entry->jsonState = SerializeState(RPG::SaveSystem::SaveStateRecord(ActiveStatePatch{false}));
-    if (!SaveFileIO::Write(fileName, data, prettyPrint, "[Save]")) return;
+    if (!SaveFileIO::WriteSave(fileName, data, prettyPrint, "[Save]")) return;
     savePath = FullPath();
     lastCaptured = std::move(data);
     Log::Info("[Save] Marked disabled for next load: SaveID={0}, Type={1}", sid->Id(), componentType->name);

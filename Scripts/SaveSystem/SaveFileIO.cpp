@@ -19,7 +19,15 @@ std::string SaveFileIO::PathOf(std::string_view fileName) {
 
 bool SaveFileIO::WriteRecord(std::string_view fileName, const TypeInfo* type, const void* record, bool indented,
                              std::string_view tag) {
-    JsonWriteResult json = Json::Write(type, record, indented);
+    return WriteTextOrLog(fileName, Json::Write(type, record, indented), tag);
+}
+
+bool SaveFileIO::WriteSave(std::string_view fileName, const RpgGameSaveData& record, bool indented,
+                           std::string_view tag) {
+    return WriteTextOrLog(fileName, SaveText(record, indented), tag);
+}
+
+bool SaveFileIO::WriteTextOrLog(std::string_view fileName, const JsonWriteResult& json, std::string_view tag) {
     if (!json.ok()) {
         Log::Error("{0} Could not write {1}: {2}", tag, PathOf(fileName), JsonErrorText(json.error));
         return false;
@@ -173,6 +181,77 @@ JsonError SaveFileIO::ParseSave(std::string_view text, RpgGameSaveData& record) 
     if (err != JsonError::None) return err;
     record = std::move(d);
     return JsonError::None;
+}
+
+JsonWriteResult SaveFileIO::SaveText(const RpgGameSaveData& record, bool indented) {
+    std::string out;
+    size_t estimate = 256;
+    for (const ObjectRecord& r : record.objects) estimate += r.id.size() + r.componentType.size() + r.jsonState.size() + 96;
+    out.reserve(estimate);
+    bool utf8 = true;
+    int depth = 0;
+    auto line = [&] {
+        if (!indented) return;
+        out += '\n';
+        out.append(static_cast<size_t>(depth) * 4, ' ');
+    };
+    auto key = [&](std::string_view name, bool first) {
+        if (!first) out += ',';
+        line();
+        out += '"';
+        out += name;
+        out += indented ? "\": " : "\":";
+    };
+    auto text = [&](const std::string& s) { utf8 = Json::AppendString(out, s) && utf8; };
+    auto open = [&](char c) {
+        out += c;
+        ++depth;
+    };
+    auto close = [&](char c, bool empty) {
+        --depth;
+        if (!empty) line();
+        out += c;
+    };
+
+    open('{');
+    key("version", true);
+    out += std::to_string(record.version);
+    key("sceneName", false);
+    text(record.sceneName);
+    if (record.dialogueSystem) {
+        key("dialogueSystem", false);
+        open('{');
+        key("serialized", true);
+        text(record.dialogueSystem->serialized);
+        close('}', false);
+    }
+    key("collectedPickupIDs", false);
+    open('[');
+    for (size_t i = 0; i < record.collectedPickupIDs.size(); ++i) {
+        if (i) out += ',';
+        line();
+        text(record.collectedPickupIDs[i]);
+    }
+    close(']', record.collectedPickupIDs.empty());
+    key("objects", false);
+    open('[');
+    for (size_t i = 0; i < record.objects.size(); ++i) {
+        const ObjectRecord& r = record.objects[i];
+        if (i) out += ',';
+        line();
+        open('{');
+        key("id", true);
+        text(r.id);
+        key("componentType", false);
+        text(r.componentType);
+        key("jsonState", false);
+        text(r.jsonState);
+        close('}', false);
+    }
+    close(']', record.objects.empty());
+    close('}', false);
+    if (!utf8) return {{}, JsonError::InvalidUtf8};
+    return {std::move(out), JsonError::None};
 }
 
 ReadOutcome SaveFileIO::ReadSave(std::string_view fileName, RpgGameSaveData& record, std::string* why) {

@@ -47,6 +47,15 @@ public:
     // nesting stops at `Json::kMaxDepth`.
     static ReadOutcome ReadSave(std::string_view fileName, RpgGameSaveData& record, std::string* why = nullptr);
     static platform::JsonError ParseSave(std::string_view text, RpgGameSaveData& record);
+    // The save file's text, byte for byte what `Json::Write` gives for the record, written without
+    // the general writer's per-field values (which copy every string once more).
+    static platform::JsonWriteResult SaveText(const RpgGameSaveData& record, bool indented);
+    // `SaveText` written atomically; false after logging the error, as `WriteRecord`.
+    static bool WriteSave(std::string_view fileName, const RpgGameSaveData& record, bool indented,
+                          std::string_view tag);
+
+private:
+    static bool WriteTextOrLog(std::string_view fileName, const platform::JsonWriteResult& json, std::string_view tag);
 };
 
 }  // namespace RPG::SaveSystem

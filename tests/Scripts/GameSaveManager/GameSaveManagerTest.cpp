@@ -148,8 +148,9 @@ TEST_F(GameSaveManagerTest, EveryFailedLoadWarnsChangesNothingAndReopensTheGateA
 
 TEST_F(GameSaveManagerTest, HostileRecordsAreSkippedOrRefusedAndTheRestGoesOn) {
     MakeRoom();
-    Frames(1);
-    WriteSave(R"({"objects":[
+    Frames(3);
+    // A dialogue string the package refuses: the restore goes on and the gate still reopens.
+    WriteSave(R"({"dialogueSystem":{"serialized":"DialogueSave 1\nbroken"},"objects":[
         null,
         {"id":"crate","componentType":")" + kProbeType + R"(","jsonState":"{\"value\":[1,2]}"},
         {"id":"nobody","componentType":")" + kProbeType + R"(","jsonState":"{\"value\":\"n\"}"},
@@ -164,6 +165,10 @@ TEST_F(GameSaveManagerTest, HostileRecordsAreSkippedOrRefusedAndTheRestGoesOn) {
     EXPECT_TRUE(log().Contains(LogLevel::Warning, "[Save] The stored state of SaveProbe on 'Crate' could not be read"));
     EXPECT_EQ(Probe("Player")->value, "ok");
     EXPECT_TRUE(log().Contains("[Save] Load complete."));
+    EXPECT_TRUE(log().Contains(LogLevel::Warning, "[Save] The dialogue package refused the saved dialogue state"));
+    EXPECT_FALSE(GateOpen());
+    Frames(7);
+    EXPECT_TRUE(GateOpen());
 }
 
 TEST_F(GameSaveManagerTest, ThePoseIsRestoredAfterEveryOtherRecordWhereverItStands) {
