@@ -23,7 +23,8 @@ inline std::string_view AsText(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-// Points the engine's data folder at a fresh folder of this process (once) and returns it.
+// Points the engine's data folder at a fresh folder of this process (once; removed when the run
+// ends) and returns it.
 const std::string& PrivateDataFolder();
 
 // Silences the engine log (a fuzz run logs millions of refusals).

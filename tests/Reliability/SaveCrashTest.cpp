@@ -111,6 +111,15 @@ protected:
         ::waitpid(pid, &status, 0);
         return status;
     }
+    // A large game saved at generation `gen`; the file's text.
+    std::string SavedAt(long gen) {
+        MakeLargeRoom();
+        SetGeneration(gen);
+        manager()->SaveGame();
+        std::string text = SaveText();
+        EXPECT_EQ(FileGeneration(text), gen);
+        return text;
+    }
     // The child's part of the fault cases: the save fails with a clear error and the game goes on.
     int SaveFailsAndGameGoesOn(long oldGen) {
         log().Clear();
@@ -191,11 +200,7 @@ TEST_F(SaveCrashTest, KilledAtRandomMomentsTheSaveIsTheOldOrANewOneWholeAndLoads
 }
 
 TEST_F(SaveCrashTest, AFullDiskFailsTheSaveClearlyAndKeepsTheOldFile) {
-    MakeLargeRoom();
-    SetGeneration(7);
-    manager()->SaveGame();
-    const std::string old = SaveText();
-    ASSERT_EQ(FileGeneration(old), 7);
+    const std::string old = SavedAt(7);
     int status = InChild([&] {
         // Writes past 64 KB fail with EFBIG instead of raising SIGXFSZ: the disk is full.
         ::signal(SIGXFSZ, SIG_IGN);
@@ -210,11 +215,7 @@ TEST_F(SaveCrashTest, AFullDiskFailsTheSaveClearlyAndKeepsTheOldFile) {
 }
 
 TEST_F(SaveCrashTest, AReadOnlyDataFolderFailsTheSaveClearlyAndKeepsTheOldFile) {
-    MakeLargeRoom();
-    SetGeneration(3);
-    manager()->SaveGame();
-    const std::string old = SaveText();
-    ASSERT_EQ(FileGeneration(old), 3);
+    const std::string old = SavedAt(3);
     // Root ignores permission bits: the child gives up root first (to "nobody"), so a folder
     // without write permission really refuses new files.
     ASSERT_EQ(::chmod(dataFolder().c_str(), 0555), 0);
