@@ -1,0 +1,94 @@
+// The save loader on any bytes as "save.json". The save file's own reader and writer must agree
+// with the general record reader and writer they stand in for (the same verdict, the same record,
+// the same bytes); a refused text leaves the record as it was; an accepted one writes, reads and
+// writes again to the same bytes. Then the
+// saveable components of the player read every record's stored state: a state they refuse leaves
+// them as they were.
+#include <string>
+
+#include "FuzzSupport.h"
+#include "Platform/Core/SceneObject.h"
+#include "Platform/Core/World.h"
+#include "Platform/Json/Json.h"
+#include "Platform/Json/JsonValue.h"
+#include "Scripts/LevelSystem/PlayerLevelSystem.h"
+#include "Scripts/LevelSystem/SaveablePlayerLevel.h"
+#include "Scripts/SaveSystem/SaveFileIO.h"
+#include "Scripts/SaveSystem/SaveablePlayerTransform.h"
+
+using namespace platform;
+using RPG::SaveSystem::ISaveable;
+using RPG::SaveSystem::RpgGameSaveData;
+using RPG::SaveSystem::SaveFileIO;
+
+namespace {
+
+std::string Written(const RpgGameSaveData& d) {
+    JsonWriteResult w = Json::ToJson(d);
+    fuzz::Require(w.ok(), "an accepted save could not be written");
+    for (bool indented : {false, true}) {
+        JsonWriteResult own = SaveFileIO::SaveText(d, indented);
+        fuzz::Require(own.ok() && own.text == (indented ? Json::ToJson(d, true).text : w.text),
+                      "the save writer and the record writer wrote different bytes");
+    }
+    return w.text;
+}
+
+// Known divergence (reported, not mended here): with "dialogueSystem" twice, the save reader
+// reads the later one over the earlier one, the record reader over the caller's value.
+bool DialogueSystemTwice(std::string_view text) {
+    JsonValue root;
+    if (JsonValue::Parse(text, root) != JsonError::None || !root.IsObject()) return false;
+    int n = 0;
+    for (const auto& [key, value] : root.members()) n += key == "dialogueSystem";
+    return n > 1;
+}
+
+std::string Captured(ISaveable& s) { return RPG::SaveSystem::StateText(s.CaptureState()).text; }
+
+void RestoreStates(const RpgGameSaveData& save) {
+    World world;
+    SceneObject* player = world.CreateObject("Player");
+    player->AddComponent<PlayerLevelSystem>();
+    ISaveable* saveables[] = {player->AddComponent<SaveablePlayerLevel>(),
+                              player->AddComponent<SaveablePlayerTransform>()};
+    world.Frame();
+    size_t n = 0;
+    for (const auto& record : save.objects) {
+        if (++n > 16) break;
+        for (ISaveable* s : saveables) {
+            const std::string before = Captured(*s);
+            if (!s->RestoreState(Value(record.jsonState)))
+                fuzz::Require(Captured(*s) == before, "a refused state changed the component");
+        }
+        world.Frame();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::QuietLog();
+    const std::string_view text = fuzz::AsText(data, size);
+    RpgGameSaveData save;
+    save.sceneName = "Untouched";
+    save.collectedPickupIDs = {"kept"};
+    const std::string before = Written(save);
+    RpgGameSaveData general = save;
+    const JsonError error = SaveFileIO::ParseSave(text, save);
+    const JsonError generalError = Json::FromJson(text, general);
+    fuzz::Require((error == JsonError::None) == (generalError == JsonError::None),
+                  "the save reader and the record reader disagree on accepting the text");
+    if (error != JsonError::None) {
+        fuzz::Require(Written(save) == before, "a refused save changed the record");
+        return 0;
+    }
+    const std::string first = Written(save);
+    if (DialogueSystemTwice(text)) general.dialogueSystem = save.dialogueSystem;
+    fuzz::Require(Written(general) == first, "the save reader and the record reader read different records");
+    RpgGameSaveData again;
+    fuzz::Require(SaveFileIO::ParseSave(first, again) == JsonError::None, "a written save refused on read");
+    fuzz::Require(Written(again) == first, "write, read, write changed the bytes");
+    RestoreStates(save);
+    return 0;
+}

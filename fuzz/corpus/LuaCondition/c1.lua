@@ -1,0 +1,1 @@
+Variable["WorldReady"] == true

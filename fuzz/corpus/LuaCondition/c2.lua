@@ -1,0 +1,1 @@
+Quest["Quest"].State == "active"

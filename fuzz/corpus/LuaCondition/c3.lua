@@ -1,0 +1,1 @@
+CurrentQuestState("Quest") == "success"

@@ -1,0 +1,1 @@
+Variable["Gold"] ~= nil and Variable["Gold"] >= 10

@@ -1,0 +1,1 @@
+not (1 > 2) or string.rep("a", 3) == "aaa"

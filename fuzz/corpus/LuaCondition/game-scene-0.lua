@@ -1,0 +1,1 @@
+Quest["TalkToTheBlacksmith"].State == "active"
