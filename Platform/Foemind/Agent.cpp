@@ -66,6 +66,7 @@ void Agent::Reflect(TypeBuilder<Agent>& b) {
         .Field("moveSpeed", &Agent::moveSpeed)
         .Field("onDeath", &Agent::onDeath)
         .Property("IsDead", &Agent::IsDead)
+        .Method("Damage", &Agent::DamageFromRef)
         .Method("Kill", &Agent::Kill)
         .Method("StopMovement", &Agent::StopMovement)
         .Method("ResumeMovement", &Agent::ResumeMovement);

@@ -55,6 +55,11 @@ protected:
     void Update() override;
 
 private:
+    // The damage interface as a script or event calls it: the attacker as a reference.
+    void DamageFromRef(int amount, Ref<Transform> attacker, int ragdollForce, bool critical) {
+        Damage(amount, attacker.get(), ragdollForce, critical);
+    }
+
     bool dead_ = false;
     bool stopped_ = false;
     Ref<Transform> lastAttacker_;
