@@ -22,6 +22,9 @@ public:
     void ResetPicked() { picked_ = false; }
 
 private:
+    // `Pick` as a script or event calls it: the picker as a reference.
+    bool PickByRef(Ref<SceneObject> picker) { return Pick(picker.get()); }
+
     bool picked_ = false;
 };
 
