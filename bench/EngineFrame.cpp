@@ -14,7 +14,6 @@
 #include <coroutine>
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 #include <memory>
 #include <new>
 #include <string>
@@ -222,9 +221,9 @@ void BM_FindByWalkingEveryObject(benchmark::State& state) {
 }
 BENCHMARK(BM_FindByWalkingEveryObject)->Arg(10000);
 
-// Memory of one more empty object in a scene that already has some: the heap in use (malloc's own
-// count, so block headers and the engine's pool slabs are in it, spread over many objects) and the
-// calls to operator new, from the first round of creations (later rounds reuse freed memory).
+// Memory of one more empty object in a scene that already has some: the bytes asked of the heap
+// (counted by the operator new above) plus the engine's pooled blocks of the object and its
+// transform (their sizes rounded up to the pools' 16-byte grain), and the calls to operator new.
 void BM_EmptyObjectMemory(benchmark::State& state) {
     Log::SetConsole(false);
     World world;
@@ -234,15 +233,14 @@ void BM_EmptyObjectMemory(benchmark::State& state) {
     std::vector<SceneObject*> made;
     made.reserve(kCount);
     std::string name = "Empty";
-    static double bytes = -1, allocations = -1;
+    const size_t pooled = ((sizeof(SceneObject) + 15) / 16 + (sizeof(Transform) + 15) / 16) * 16;
+    double bytes = 0, allocations = 0;
     for (auto _ : state) {
         made.clear();
-        const size_t b0 = mallinfo2().uordblks, a0 = g_allocations.load();
+        const size_t b0 = g_allocatedBytes.load(), a0 = g_allocations.load();
         for (int i = 0; i < kCount; ++i) made.push_back(world.CreateObject(name));
-        if (bytes < 0) {
-            bytes = static_cast<double>(mallinfo2().uordblks - b0) / kCount;
-            allocations = static_cast<double>(g_allocations.load() - a0) / kCount;
-        }
+        bytes = static_cast<double>(g_allocatedBytes.load() - b0) / kCount + static_cast<double>(pooled);
+        allocations = static_cast<double>(g_allocations.load() - a0) / kCount;
         state.PauseTiming();
         for (SceneObject* o : made) world.DestroyImmediate(o);
         world.Frame();
@@ -253,9 +251,10 @@ void BM_EmptyObjectMemory(benchmark::State& state) {
     static bool noted = false;
     if (!noted) {
         noted = true;
-        char line[160];
-        std::snprintf(line, sizeof line, "empty scene object with its transform: %.0f bytes, %.2f heap allocations",
-                      bytes, allocations);
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "empty scene object with its transform: %.0f bytes (%zu in pooled blocks), %.2f heap allocations",
+                      bytes, pooled, allocations);
         bench::Notes().push_back(line);
     }
 }

@@ -19,6 +19,15 @@
 // no query finds them.
 //
 // Deactivation calls OnDisable children first, like destruction.
+// Teardown marks everything it will tear down before the first OnDisable runs: a Destroy or
+// DestroyImmediate of any of it from inside those callbacks (or of another root of a scene being
+// unloaded) does nothing more, so every callback runs once and nothing is freed twice.
+// Start runs for the components due when step 3 begins; one enabled or woken during the step
+// starts in the next frame. Game code is called through `GuardedCall`: what it throws is logged
+// with the object, the type and the callback, and the frame goes on.
+// Update lists are kept per scene in scene order: a component on an object that comes last in its
+// scene is appended, anything else renumbers the order and rebuilds the lists before their next
+// use; torn-down components leave the lists just before their memory is freed.
 // One world is current at a time (`World::Current()`); creating one makes it current.
 #pragma once
 

@@ -70,19 +70,11 @@ int64_t EnumValue(const TypeInfo* t, const void* p) {
     }
 }
 
-// Values of these kinds can be read straight from their storage.
+// Values with a JSON form that can be read straight from their storage.
 bool ReadableInPlace(const TypeInfo* t) {
-    switch (t->kind) {
-        case TypeKind::Bool:
-        case TypeKind::Int:
-        case TypeKind::Float:
-        case TypeKind::Double:
-        case TypeKind::String:
-        case TypeKind::Record: return true;
-        case TypeKind::Enum: return t->enumBytes != 0;
-        case TypeKind::List: return t->listSize != nullptr && ReadableInPlace(t->element);
-        default: return false;
-    }
+    if (t->kind == TypeKind::Enum) return t->enumBytes != 0;
+    if (t->kind == TypeKind::List) return t->listSize != nullptr && ReadableInPlace(t->element);
+    return HasJsonForm(t);
 }
 
 // A record held through a null shared pointer.

@@ -220,6 +220,7 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
     World* world = nullptr;
     ObjectHandle owner;
     Component* ownerComponent = nullptr;  // valid while running: the owner's teardown ends it first
+    std::coroutine_handle<> waiting;       // the coroutine suspended in a clock wait
     Routine top;
     bool running = true;    // not yet ended (finished or stopped)
     bool executing = false; // inside a resume right now

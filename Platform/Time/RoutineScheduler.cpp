@@ -10,9 +10,9 @@ bool RoutineScheduler::Resumable(const RoutineState* s) { return s->running && !
 
 bool RoutineScheduler::Ready(const ClockWait& w) const {
     switch (w.kind) {
-        case WaitKind::Frames: return static_cast<double>(time_.frameCount - w.beginFrame) >= w.amount;
-        case WaitKind::GameTime: return time_.frameCount > w.beginFrame && time_.time - w.begin >= w.amount;
-        case WaitKind::RealTime: return time_.frameCount > w.beginFrame && time_.realtime - w.begin >= w.amount;
+        case WaitKind::Frames: return static_cast<double>(time_.frameCount) >= w.begin;
+        case WaitKind::GameTime: return time_.time - w.begin >= w.amount;
+        case WaitKind::RealTime: return time_.realtime - w.begin >= w.amount;
         default: return false;
     }
 }
@@ -67,7 +67,7 @@ void RoutineScheduler::RunWaits() {
             clock_[kept++] = w;
             continue;
         }
-        Resume(w.state, w.handle);
+        Resume(w.state, w.state->waiting);
     }
     passing_ = false;
     clock_.resize(kept);
@@ -87,7 +87,7 @@ void RoutineScheduler::RunEndOfFrame() {
                 endOfFrame_.push_back(w);  // owner dies this frame: its teardown ends it
                 continue;
             }
-            Resume(w.state, w.handle);
+            Resume(w.state, w.state->waiting);
         }
     }
     Compact();
@@ -147,9 +147,14 @@ void RoutineScheduler::Resume(RoutineState* keep, std::coroutine_handle<> h) {
 void RoutineScheduler::Suspend(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, int64_t frames,
                                double seconds) {
     if (state->stopRequested || !state->running) return;  // ends now; destroyed once it returns
-    ClockWait w{state, h, nextOrder_++, time_.frameCount, 0.0, 0.0, kind};
+    state->waiting = h;
+    if ((kind == WaitKind::GameTime || kind == WaitKind::RealTime) && !(seconds > 0)) {
+        kind = WaitKind::Frames;
+        frames = 1;
+    }
+    ClockWait w{state, nextOrder_++, 0.0, 0.0, kind};
     switch (kind) {
-        case WaitKind::Frames: w.amount = static_cast<double>(frames); break;
+        case WaitKind::Frames: w.begin = static_cast<double>(time_.frameCount + frames); break;
         case WaitKind::GameTime:
             w.begin = time_.time;
             w.amount = seconds;

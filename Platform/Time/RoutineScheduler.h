@@ -50,13 +50,14 @@ public:
     void Clear();
 
 private:
+    // The suspended coroutine is the routine's `waiting`. A frame wait keeps the frame it ends
+    // at; a wait of seconds keeps its start and length (a length of 0 or less is a frame wait,
+    // and a longer one cannot end in the frame it began, whose time does not move).
     struct ClockWait {
         RoutineState* state;
-        std::coroutine_handle<> handle;
         uint64_t order;
-        int64_t beginFrame;
-        double begin;    // on the wait's clock
-        double amount;   // frames or seconds
+        double begin;   // frames: the frame it ends at; seconds: the start on its clock
+        double amount;  // seconds
         WaitKind kind;
     };
     struct RequestWait {
