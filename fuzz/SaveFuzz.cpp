@@ -34,16 +34,6 @@ std::string Written(const RpgGameSaveData& d) {
     return w.text;
 }
 
-// Known divergence (reported, not mended here): with "dialogueSystem" twice, the save reader
-// reads the later one over the earlier one, the record reader over the caller's value.
-bool DialogueSystemTwice(std::string_view text) {
-    JsonValue root;
-    if (JsonValue::Parse(text, root) != JsonError::None || !root.IsObject()) return false;
-    int n = 0;
-    for (const auto& [key, value] : root.members()) n += key == "dialogueSystem";
-    return n > 1;
-}
-
 std::string Captured(ISaveable& s) { return RPG::SaveSystem::StateText(s.CaptureState()).text; }
 
 void RestoreStates(const RpgGameSaveData& save) {
@@ -84,7 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const std::string first = Written(save);
-    if (DialogueSystemTwice(text)) general.dialogueSystem = save.dialogueSystem;
     fuzz::Require(Written(general) == first, "the save reader and the record reader read different records");
     RpgGameSaveData again;
     fuzz::Require(SaveFileIO::ParseSave(first, again) == JsonError::None, "a written save refused on read");

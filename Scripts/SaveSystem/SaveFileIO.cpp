@@ -142,13 +142,14 @@ JsonError SaveFileIO::ParseSave(std::string_view text, RpgGameSaveData& record) 
 
     // Read into a copy: on a failure the caller's record stays as it was.
     RpgGameSaveData d = record;
-    JsonError err = ReadObject(root, [&d](std::string_view key, element v) -> JsonError {
+    JsonError err = ReadObject(root, [&d, &record](std::string_view key, element v) -> JsonError {
         if (key == "version") return ReadInt(v, d.version);
         if (key == "sceneName") return ReadString(v, d.sceneName) ? JsonError::None : JsonError::WrongType;
         if (v.is_null()) return JsonError::None;
         if (key == "dialogueSystem") {
-            auto ds = std::make_shared<DialogueSystemSaveBridge::DSData>(d.dialogueSystem ? *d.dialogueSystem
-                                                                                          : DialogueSystemSaveBridge::DSData{});
+            // Each copy of the key starts from the caller's value, so the last duplicate wins whole.
+            auto ds = std::make_shared<DialogueSystemSaveBridge::DSData>(
+                record.dialogueSystem ? *record.dialogueSystem : DialogueSystemSaveBridge::DSData{});
             JsonError e = ReadObject(v, [&ds](std::string_view k, element s) {
                 if (k == "serialized" && !ReadString(s, ds->serialized)) return JsonError::WrongType;
                 return JsonError::None;

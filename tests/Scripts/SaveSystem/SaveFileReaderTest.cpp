@@ -21,6 +21,7 @@ TEST(SaveFileReaderTest, ReadsEveryTextLikeTheGeneralReader) {
         R"({"objects":[null,{"id":null,"extra":[1,{"x":2}]},{}],"collectedPickupIDs":[null,"c"],"unknown":true})",
         R"({"sceneName":"A","sceneName":"B","objects":[{"id":"1"}],"objects":[{"id":"2"},{"id":"3"}]})",
         R"({"dialogueSystem":{"other":1}})",
+        R"({"dialogueSystem":{"serialized":"A"},"dialogueSystem":{"x":1}})",
         R"({"version":"1"})",
         R"({"version":1.5})",
         R"({"version":4294967296})",
