@@ -42,21 +42,18 @@ std::string TypeLabel(const TypeInfo* t) {
     }
 }
 
-// Walks names below `from`, the first child of each name winning.
+// Walks names below `from` depth-first: every child of the next name is tried in order, and the
+// first one below which the whole rest of the path is found wins ("A/B/C" finds C under the
+// second B when only that one has it).
 const SceneObjectDesc* Walk(const SceneObjectDesc* from, std::string_view rest) {
-    while (from && !rest.empty()) {
-        size_t slash = rest.find('/');
-        std::string_view part = rest.substr(0, slash);
-        const SceneObjectDesc* next = nullptr;
-        for (const auto& c : from->children)
-            if (c->name == part) {
-                next = c.get();
-                break;
-            }
-        from = next;
-        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    }
-    return from;
+    if (!from || rest.empty()) return from;
+    size_t slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    std::string_view tail = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    for (const auto& c : from->children)
+        if (c->name == part)
+            if (const SceneObjectDesc* d = Walk(c.get(), tail)) return d;
+    return nullptr;
 }
 
 // Instance fields and properties of a type by name, built once per type: scene data names

@@ -123,6 +123,23 @@ TEST_F(SceneFileTest, GoodSceneBuildsTreePoseFieldsReferencesAndEvents) {
     EXPECT_EQ(other->values, (std::vector<int>{7, 42}));
 }
 
+TEST_F(SceneFileTest, ReferencesWithRepeatedNamesFindTheFirstFullMatchDepthFirst) {
+    // A has two children named B and only the second has a C; a second root A holds the only D.
+    scenes.Json("Repeated", R"({"objects": [
+      {"name": "A", "children": [{"name": "B"}, {"name": "B", "children": [{"name": "C"}]}]},
+      {"name": "A", "children": [{"name": "B", "children": [{"name": "D"}]}]},
+      {"name": "Probe", "components": [{"type": "ProbeComponent", "fields": {
+          "target": {"ref": "A/B/C"}, "anchor": {"ref": "A/B/D"}}}]}]})");
+    ASSERT_TRUE(LoadFirstScene("Repeated"));
+    auto* p = Get<ProbeComponent>("Probe");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->target.get(), world().FindByPath("A/B/C"));
+    ASSERT_NE(p->target.get(), nullptr);
+    EXPECT_EQ(p->target->name(), "C");
+    ASSERT_NE(p->anchor.get(), nullptr);
+    EXPECT_EQ(p->anchor->sceneObject()->name(), "D");
+}
+
 TEST_F(SceneFileTest, TemplatesAsObjectsAndAsDormantReferences) {
     scenes.Template("Enemies/Wolf", R"({"name": "Wolf", "tag": "Enemy",
         "components": [{"type": "ProbeComponent", "fields": {
