@@ -4,7 +4,8 @@
 // as a function with a token. `Raise` calls a snapshot of the listeners taken when it starts, in
 // the order they were added: a listener added during a raise runs from the next raise, one removed
 // during a raise still runs in this one (so a listener may remove itself). A listener whose object
-// is an engine object that has been destroyed is skipped.
+// is an engine object that has been destroyed is skipped. A listener that throws is reported (its
+// object and "callback listener") and the others still run.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Platform/Core/GuardedCall.h"
 #include "Platform/Core/Object.h"
 
 namespace platform {
@@ -62,8 +64,9 @@ public:
         if (listeners_.empty()) return;
         auto snapshot = listeners_;
         for (const auto& l : snapshot) {
-            if (l->owner && !Object::Resolve(l->owner)) continue;
-            l->fn(args...);
+            const Object* owner = l->owner ? Object::Resolve(l->owner) : nullptr;
+            if (l->owner && !owner) continue;
+            GuardedCall(owner, "callback listener", [&] { l->fn(args...); });
         }
     }
 

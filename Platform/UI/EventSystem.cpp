@@ -1,5 +1,7 @@
 #include "Platform/UI/EventSystem.h"
 
+#include "Platform/Core/GuardedCall.h"
+
 #include "Platform/Core/Log.h"
 #include "Platform/UI/CanvasGroup.h"
 #include "Platform/UI/EventHandlers.h"
@@ -27,7 +29,7 @@ SceneObject* HandlerTarget(SceneObject* start) {
     return nullptr;
 }
 
-// Calls every deliverable handler on `obj`, in component order. Each is checked just before its
+// Calls every deliverable handler on `obj`, in component order, each guarded. Each is checked just before its
 // call: an earlier handler may have switched a later one off.
 template <class Handler, class Fn>
 void Execute(SceneObject* obj, Fn fn) {
@@ -36,7 +38,8 @@ void Execute(SceneObject* obj, Fn fn) {
     for (const Ref<Component>& ref : snapshot) {
         Component* c = ref.get();
         if (!c || !Deliverable(c)) continue;
-        if (auto* h = dynamic_cast<Handler*>(c)) fn(*h);
+        // A handler that throws is reported and the next one still gets the event.
+        if (auto* h = dynamic_cast<Handler*>(c)) GuardedCall(c, "UI event handler", [&] { fn(*h); });
     }
 }
 

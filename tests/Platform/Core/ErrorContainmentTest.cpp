@@ -5,7 +5,9 @@
 #include <stdexcept>
 
 #include "Platform/Core/World.h"
+#include "Platform/Reflection/Callback.h"
 #include "Platform/Reflection/EventList.h"
+#include "Platform/UI/EventHandlers.h"
 #include "Support/TestWorld.h"
 
 using namespace platform;
@@ -39,6 +41,19 @@ private:
 };
 void Thrower::Reflect(TypeBuilder<Thrower>& b) { b.Method("Fire", &Thrower::Fire); }
 PLATFORM_REGISTER_TYPE(Thrower, "Tests.Thrower")
+
+// A click handler that throws or records, to show a throwing handler keeps the others served.
+class ClickProbe : public Behaviour, public IPointerClickHandler {
+    PLATFORM_OBJECT(ClickProbe, Behaviour)
+public:
+    bool throws = false;
+    void OnPointerClick(PointerEventData&) override {
+        if (throws) throw std::runtime_error("click handler");
+        Record().push_back("clicked");
+    }
+};
+void ClickProbe::Reflect(TypeBuilder<ClickProbe>&) {}
+PLATFORM_REGISTER_TYPE(ClickProbe, "Tests.ClickProbe")
 
 using Seq = std::vector<std::string>;
 
@@ -92,6 +107,23 @@ TEST_F(ErrorContainmentTest, DelayedCallsAndEventListCallsThatThrowAreContained)
     EXPECT_TRUE(log().Contains(LogLevel::Error, "threw: listener"));
     Frames(1);
     EXPECT_EQ(std::count(Record().begin(), Record().end(), "Bad.LateUpdate"), 2);
+}
+
+TEST_F(ErrorContainmentTest, CallbackListenersAndUIHandlersThatThrowAreContained) {
+    Callback<int> changed;
+    changed.Add([](int) { throw std::runtime_error("listener of a callback"); });
+    changed.Add([](int v) { Record().push_back("heard " + std::to_string(v)); });
+    changed.Raise(3);
+    EXPECT_EQ(std::count(Record().begin(), Record().end(), "heard 3"), 1);
+    EXPECT_TRUE(log().Contains(LogLevel::Error, "threw: listener of a callback"));
+
+    SceneObject* button = Spawn("Button");
+    button->AddComponent<ClickProbe>()->throws = true;
+    button->AddComponent<ClickProbe>();
+    ASSERT_TRUE(Click("Button"));
+    Frames(1);
+    EXPECT_EQ(std::count(Record().begin(), Record().end(), "clicked"), 1);
+    EXPECT_TRUE(log().Contains(LogLevel::Error, "ClickProbe on Button threw: click handler"));
 }
 
 }  // namespace
