@@ -34,7 +34,8 @@ void DecalProjector::SetTargetLayers(LayerMask layers) {
     if (Projector* p = _proj.get()) p->ignoreLayers = ~layers.value;
 }
 
-void DecalProjector::ProjectOnObjectsTemporarily(const std::vector<Ref<SceneObject>>& objectsToAffect, float duration) {
+void DecalProjector::ProjectOnObjectsTemporarily(const std::vector<Ref<SceneObject>>& objectsToAffect,
+                                                 float duration) {
     if (tempDecalLayer < 0 || tempDecalLayer >= LayerMask::kLayerCount) {
         Log::WarningAt(this, "[DecalProjector] tempDecalLayer {0} is outside 0..31; nothing is projected.",
                        tempDecalLayer);
@@ -45,7 +46,8 @@ void DecalProjector::ProjectOnObjectsTemporarily(const std::vector<Ref<SceneObje
     _restoreCoroutine = StartRoutine(AssignTempLayerAndRestore(objectsToAffect, duration));
 }
 
-Routine DecalProjector::AssignTempLayerAndRestore(std::vector<Ref<SceneObject>> objectsToAffect, float duration) {
+Routine DecalProjector::AssignTempLayerAndRestore(std::vector<Ref<SceneObject>> objectsToAffect,
+                                                  float duration) {
     _originalLayers.clear();
     std::unordered_set<const Renderer*> seen;
     std::unordered_map<const SceneObject*, int> before;  // an object's layer before this projection
@@ -83,7 +85,9 @@ void DecalProjector::OnDisable() {
     RestoreMoved();
 }
 
-void DecalProjector::OnDestroy() { RestoreMoved(); }
+void DecalProjector::OnDestroy() {
+    RestoreMoved();
+}
 
 void DecalProjector::Reflect(TypeBuilder<DecalProjector>& b) {
     b.Requires<Projector>()

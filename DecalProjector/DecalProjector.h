@@ -54,8 +54,8 @@ private:
     };
 
     void SetupProjector();
-    platform::Routine AssignTempLayerAndRestore(std::vector<platform::Ref<platform::SceneObject>> objectsToAffect,
-                                                float duration);
+    platform::Routine AssignTempLayerAndRestore(
+        std::vector<platform::Ref<platform::SceneObject>> objectsToAffect, float duration);
     // Puts the recorded objects back and takes the temporary bit out again if this projection added it.
     void RestoreMoved();
 

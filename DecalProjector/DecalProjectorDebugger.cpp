@@ -5,7 +5,9 @@
 
 using namespace platform;
 
-void DecalProjectorDebugger::Awake() { proj = GetComponent<Projector>(); }
+void DecalProjectorDebugger::Awake() {
+    proj = GetComponent<Projector>();
+}
 
 void DecalProjectorDebugger::OnEnable() {
     if (!_loop.IsRunning()) _loop = StartRoutine(CheckLoop());
@@ -37,12 +39,13 @@ void DecalProjectorDebugger::CheckReceivers() {
         const float length = glm::length(to);
         to = length > 0.00001f ? to / length : Vector3(0, 0, 0);
         if (glm::dot(forward, to) > 0.3f && LayerMask::Contains(targetLayers, layer)) {
-            Log::Info("[DecalDebugger] Renderer '{0}' (layer {1}) IS in targetLayers and roughly in front.", r->name(),
-                      layer);
+            Log::Info("[DecalDebugger] Renderer '{0}' (layer {1}) IS in targetLayers and roughly in front.",
+                      r->name(), layer);
             ++count;
         }
     }
-    Log::Info("[DecalDebugger] Found {0} candidate renderers that match the layer + roughly front test.", count);
+    Log::Info("[DecalDebugger] Found {0} candidate renderers that match the layer + roughly front test.",
+              count);
 }
 
 void DecalProjectorDebugger::Reflect(TypeBuilder<DecalProjectorDebugger>& b) {

@@ -4,7 +4,9 @@
 
 using namespace platform;
 
-void ProjectorFrustumGizmo::Awake() { proj = GetComponent<Projector>(); }
+void ProjectorFrustumGizmo::Awake() {
+    proj = GetComponent<Projector>();
+}
 
 ProjectorFrustumGizmo::Geometry ProjectorFrustumGizmo::ComputeGeometry() const {
     Geometry g;
@@ -17,7 +19,8 @@ ProjectorFrustumGizmo::Geometry ProjectorFrustumGizmo::ComputeGeometry() const {
     if (p->orthographic) {
         const float h = p->orthographicSize, w = h * aspectRatio;
         auto corners = [&](const Vector3& c) {
-            return std::array<Vector3, 4>{c + h * u - w * r, c + h * u + w * r, c - h * u + w * r, c - h * u - w * r};
+            return std::array<Vector3, 4>{c + h * u - w * r, c + h * u + w * r, c - h * u + w * r,
+                                          c - h * u - w * r};
         };
         const std::array<Vector3, 4> n = corners(nearCenter), fa = corners(farCenter);
         for (int i = 0; i < 4; ++i) g.lines.emplace_back(n[i], n[(i + 1) % 4]);

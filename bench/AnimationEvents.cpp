@@ -20,7 +20,9 @@ public:
     int hits = 0;
     void Hit() { ++hits; }
 };
-void HitBox::Reflect(TypeBuilder<HitBox>& b) { b.Method("Hit", &HitBox::Hit); }
+void HitBox::Reflect(TypeBuilder<HitBox>& b) {
+    b.Method("Hit", &HitBox::Hit);
+}
 PLATFORM_REGISTER_TYPE(HitBox, "Bench.HitBox")
 
 std::vector<Animator*> MakeAnimators(World& world, int n, std::vector<AnimationEvent> events, float length) {
@@ -45,7 +47,9 @@ void Run(benchmark::State& state, std::vector<AnimationEvent> events, float leng
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_AnimatorStepBaseline(benchmark::State& state) { Run(state, {}, 2.0f); }
+void BM_AnimatorStepBaseline(benchmark::State& state) {
+    Run(state, {}, 2.0f);
+}
 BENCHMARK(BM_AnimatorStepBaseline)->Arg(1000);
 
 void BM_AnimatorStepWithEvents(benchmark::State& state) {
@@ -53,7 +57,9 @@ void BM_AnimatorStepWithEvents(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimatorStepWithEvents)->Arg(1000);
 
-void BM_AnimatorStepFiringEveryStep(benchmark::State& state) { Run(state, {{0.0f, "Hit"}}, 1.0f / 64.0f); }
+void BM_AnimatorStepFiringEveryStep(benchmark::State& state) {
+    Run(state, {{0.0f, "Hit"}}, 1.0f / 64.0f);
+}
 BENCHMARK(BM_AnimatorStepFiringEveryStep)->Arg(1000);
 
 }  // namespace

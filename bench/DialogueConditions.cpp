@@ -35,7 +35,8 @@ void TimeAgainstBaseline(benchmark::State& state, F&& measured, B&& baseline, in
     auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) measured();
     auto t1 = std::chrono::steady_clock::now();
-    const double own = std::chrono::duration<double, std::nano>(t1 - t0).count() / static_cast<double>(state.iterations());
+    const double own =
+        std::chrono::duration<double, std::nano>(t1 - t0).count() / static_cast<double>(state.iterations());
     state.counters["x_baseline"] = base > 0 ? own / base : 0.0;
 }
 
@@ -59,7 +60,8 @@ BENCHMARK(BM_Condition_Evaluate);
 void BM_Condition_EvaluateQuestTest(benchmark::State& state) {
     LuaSandbox lua;
     lua.SetQuestState("TalkToTheBlacksmith", QuestState::Active);
-    const char* text = "Quest[\"TalkToTheBlacksmith\"].State == \"active\" and Variable[\"WorldReady\"] ~= false";
+    const char* text =
+        "Quest[\"TalkToTheBlacksmith\"].State == \"active\" and Variable[\"WorldReady\"] ~= false";
     TimeAgainstBaseline(
         state, [&] { benchmark::DoNotOptimize(lua.Evaluate(text)); },
         [&] { benchmark::DoNotOptimize(lua.GetQuestState("TalkToTheBlacksmith")); }, 20000);
@@ -76,7 +78,8 @@ struct Filled {
         ds = &world->Service<DialogueSystem>();
         for (int i = 0; i < 200; ++i) {
             ds->SetVariable("Flag" + std::to_string(i), LuaValue(i % 2 == 0));
-            ds->SetVariable("Text" + std::to_string(i), LuaValue("line \"" + std::to_string(i) + "\"\nGrüße"));
+            ds->SetVariable("Text" + std::to_string(i),
+                            LuaValue("line \"" + std::to_string(i) + "\"\nGrüße"));
         }
         for (int i = 0; i < 50; ++i) ds->SetQuestState("Quest" + std::to_string(i), QuestState::Active);
         saved = ds->GetSaveData();
@@ -97,8 +100,7 @@ BENCHMARK(BM_SaveString_Copy_Baseline);
 void BM_SaveString_Get(benchmark::State& state) {
     Filled f;
     TimeAgainstBaseline(
-        state, [&] { benchmark::DoNotOptimize(f.ds->GetSaveData()); },
-        [&] { f.CopySaved(); }, 2000);
+        state, [&] { benchmark::DoNotOptimize(f.ds->GetSaveData()); }, [&] { f.CopySaved(); }, 2000);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.saved.size()));
 }
 BENCHMARK(BM_SaveString_Get);
@@ -106,8 +108,7 @@ BENCHMARK(BM_SaveString_Get);
 void BM_SaveString_Apply(benchmark::State& state) {
     Filled f;
     TimeAgainstBaseline(
-        state, [&] { benchmark::DoNotOptimize(f.ds->ApplySaveData(f.saved)); },
-        [&] { f.CopySaved(); }, 2000);
+        state, [&] { benchmark::DoNotOptimize(f.ds->ApplySaveData(f.saved)); }, [&] { f.CopySaved(); }, 2000);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.saved.size()));
 }
 BENCHMARK(BM_SaveString_Apply);

@@ -252,9 +252,10 @@ void BM_EmptyObjectMemory(benchmark::State& state) {
     if (!noted) {
         noted = true;
         char line[200];
-        std::snprintf(line, sizeof line,
-                      "empty scene object with its transform: %.0f bytes (%zu in pooled blocks), %.2f heap allocations",
-                      bytes, pooled, allocations);
+        std::snprintf(
+            line, sizeof line,
+            "empty scene object with its transform: %.0f bytes (%zu in pooled blocks), %.2f heap allocations",
+            bytes, pooled, allocations);
         bench::Notes().push_back(line);
     }
 }

@@ -30,8 +30,8 @@ std::shared_ptr<AudioClip> Voice() {
 
 void Populate(World& world, int n, Rig rig) {
     std::shared_ptr<AudioClip> voice = Voice();
-    std::shared_ptr<Mesh> mesh =
-        Mesh::Create("BenchFace", {"Close_Eyes", "Close_Mouth", "Open_Mouth", "Smile", "Sad_Brows", "Evil_Brows"});
+    std::shared_ptr<Mesh> mesh = Mesh::Create(
+        "BenchFace", {"Close_Eyes", "Close_Mouth", "Open_Mouth", "Smile", "Sad_Brows", "Evil_Brows"});
     for (int i = 0; i < n; ++i) {
         SceneObject* o = world.CreateObject("Talker");
         auto* source = o->AddComponent<AudioSource>();
@@ -61,9 +61,15 @@ void Run(benchmark::State& state, Rig rig) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_VoicesOnlyBaseline(benchmark::State& state) { Run(state, Rig::None); }
-void BM_BlendShapeFaces(benchmark::State& state) { Run(state, Rig::BlendShapes); }
-void BM_BoneRigs(benchmark::State& state) { Run(state, Rig::Bones); }
+void BM_VoicesOnlyBaseline(benchmark::State& state) {
+    Run(state, Rig::None);
+}
+void BM_BlendShapeFaces(benchmark::State& state) {
+    Run(state, Rig::BlendShapes);
+}
+void BM_BoneRigs(benchmark::State& state) {
+    Run(state, Rig::Bones);
+}
 BENCHMARK(BM_VoicesOnlyBaseline)->Arg(100)->Arg(1000);
 BENCHMARK(BM_BlendShapeFaces)->Arg(100)->Arg(1000);
 BENCHMARK(BM_BoneRigs)->Arg(100)->Arg(1000);

@@ -42,7 +42,9 @@ struct Save {
     PLATFORM_RECORD(Save)
     std::vector<Item> items;
 };
-void Save::Reflect(TypeBuilder<Save>& b) { b.Field("items", &Save::items); }
+void Save::Reflect(TypeBuilder<Save>& b) {
+    b.Field("items", &Save::items);
+}
 
 const Save& TheSave() {
     static Save save = [] {
@@ -136,7 +138,8 @@ const std::string& TheText() {
         Save a, b;
         simdjson::dom::parser parser;
         if (Json::FromJson(engine, a) != JsonError::None || !HandRead(parser, engine, b) ||
-            a.items.size() != b.items.size() || Json::ToJson(a).text != engine || Json::ToJson(b).text != engine) {
+            a.items.size() != b.items.size() || Json::ToJson(a).text != engine ||
+            Json::ToJson(b).text != engine) {
             std::fprintf(stderr, "the hand-written reader differs from Json::Read\n");
             std::abort();
         }
@@ -189,8 +192,10 @@ void BM_SimdjsonParse(benchmark::State& state) {
 BENCHMARK(BM_SimdjsonParse);
 
 [[maybe_unused]] const bool kRatios =
-    bench::Ratio("Json::Write of 10,000 records / hand-written to_chars writer", "BM_JsonWrite", "BM_HandWrite") &&
-    bench::Ratio("Json::Read of 10,000 records / simdjson plus hand filling", "BM_JsonRead", "BM_SimdjsonHandRead") &&
+    bench::Ratio("Json::Write of 10,000 records / hand-written to_chars writer", "BM_JsonWrite",
+                 "BM_HandWrite") &&
+    bench::Ratio("Json::Read of 10,000 records / simdjson plus hand filling", "BM_JsonRead",
+                 "BM_SimdjsonHandRead") &&
     bench::Ratio("Json::Read of 10,000 records / bare simdjson parse", "BM_JsonRead", "BM_SimdjsonParse");
 
 }  // namespace

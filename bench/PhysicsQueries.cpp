@@ -50,16 +50,16 @@ struct Scene {
         Log::SetConsole(false);
         world = std::make_unique<World>();
         std::mt19937 rng(12345);
-        std::uniform_real_distribution<float> across(-kArea / 2, kArea / 2), height(0.0f, 20.0f), size(0.5f, 4.0f),
-            angle(0.0f, 360.0f), tilt(-20.0f, 20.0f), unit(-1.0f, 1.0f);
+        std::uniform_real_distribution<float> across(-kArea / 2, kArea / 2), height(0.0f, 20.0f),
+            size(0.5f, 4.0f), angle(0.0f, 360.0f), tilt(-20.0f, 20.0f), unit(-1.0f, 1.0f);
         for (int i = 0; i < kColliders; ++i) {
             SceneObject* o = world->CreateObject("Box");
             o->transform()->SetPosition({across(rng), height(rng), across(rng)});
             o->transform()->SetEulerAngles({tilt(rng), angle(rng), tilt(rng)});
             auto* c = o->AddComponent<BoxCollider>();
             c->SetSize({size(rng), size(rng), size(rng)});
-            boxes.push_back({o->transform()->position(), glm::mat3_cast(glm::inverse(o->transform()->rotation())),
-                             c->size() * 0.5f, c});
+            boxes.push_back({o->transform()->position(),
+                             glm::mat3_cast(glm::inverse(o->transform()->rotation())), c->size() * 0.5f, c});
         }
         for (int i = 0; i < kQueries; ++i) {
             Vector3 origin(across(rng), height(rng), across(rng));
@@ -88,7 +88,8 @@ bool BruteRaycast(const Scene& s, const Ray& ray, float maxDistance, RaycastHit&
         physics::RayShapeHit h;
         const Vector3 o = b.toLocal * (ray.origin - b.center);
         const Vector3 d = b.toLocal * ray.direction;
-        if (physics::RayBox(o, d, b.half, best ? bestHit.distance : limit, h) && (!best || h.distance < bestHit.distance)) {
+        if (physics::RayBox(o, d, b.half, best ? bestHit.distance : limit, h) &&
+            (!best || h.distance < bestHit.distance)) {
             best = &b;
             bestHit = h;
         }
@@ -109,7 +110,9 @@ void BruteOverlap(const Scene& s, const Vector3& center, float radius, std::vect
     }
 }
 
-float ReachOf(const Ray& r) { return r.origin.y > 400.0f ? 1200.0f : kRayLength; }
+float ReachOf(const Ray& r) {
+    return r.origin.y > 400.0f ? 1200.0f : kRayLength;
+}
 
 // Both ways must find the same collider at the same distance, and the same overlap lists.
 void Verify(Scene& s) {
@@ -139,15 +142,17 @@ void Verify(Scene& s) {
                 if (inA != inB) {
                     const Vector3 local = b.toLocal * (c - b.center);
                     const Vector3 d = local - glm::clamp(local, -b.half, b.half);
-                    std::fprintf(stderr, "  physics %d brute %d dist %g half %g %g %g local %g %g %g\n", inA, inB, glm::length(d), b.half.x, b.half.y, b.half.z, local.x, local.y, local.z);
+                    std::fprintf(stderr, "  physics %d brute %d dist %g half %g %g %g local %g %g %g\n", inA,
+                                 inB, glm::length(d), b.half.x, b.half.y, b.half.z, local.x, local.y,
+                                 local.z);
                 }
             }
             std::abort();
         }
         overlaps += static_cast<int>(brute.size());
     }
-    std::fprintf(stderr, "%d colliders; %d of %d rays hit; %d overlaps in %d spheres\n", kColliders, hits, kQueries,
-                 overlaps, kQueries);
+    std::fprintf(stderr, "%d colliders; %d of %d rays hit; %d overlaps in %d spheres\n", kColliders, hits,
+                 kQueries, overlaps, kQueries);
 }
 
 void BM_Raycast_Physics(benchmark::State& state) {
@@ -219,9 +224,10 @@ BENCHMARK(BM_OverlapSphere_BruteForce);
 namespace {
 // Printed as "how many times faster than brute force" (baseline over subject).
 [[maybe_unused]] const bool kRatios =
-    bench::Ratio("brute-force ray cast / engine ray cast (x faster)", "BM_Raycast_BruteForce", "BM_Raycast_Physics") &&
-    bench::Ratio("brute-force ray cast / engine ray cast right after one move (x faster)", "BM_Raycast_BruteForce",
-                 "BM_Raycast_Physics_AfterAMove") &&
+    bench::Ratio("brute-force ray cast / engine ray cast (x faster)", "BM_Raycast_BruteForce",
+                 "BM_Raycast_Physics") &&
+    bench::Ratio("brute-force ray cast / engine ray cast right after one move (x faster)",
+                 "BM_Raycast_BruteForce", "BM_Raycast_Physics_AfterAMove") &&
     bench::Ratio("brute-force overlap / engine overlap (x faster)", "BM_OverlapSphere_BruteForce",
                  "BM_OverlapSphere_Physics");
 }  // namespace

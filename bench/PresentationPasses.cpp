@@ -34,7 +34,8 @@ SceneObject* FillPlayerScene(World& world, int renderers) {
     for (int i = 0; i < 1000; ++i) world.CreateObject("Prop")->AddComponent<MeshRenderer>();
     SceneObject* player = world.CreateObject("Player");
     player->SetActive(false);
-    for (int i = 0; i < renderers; ++i) world.CreateObject("Part", player->transform())->AddComponent<MeshRenderer>();
+    for (int i = 0; i < renderers; ++i)
+        world.CreateObject("Part", player->transform())->AddComponent<MeshRenderer>();
     world.CreateObject("Recording")->AddComponent<RecordingModeToggle>();
     return player;
 }
@@ -87,8 +88,12 @@ void MoverFrame(benchmark::State& state) {
     for (auto _ : state) world.Frame();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-void BM_MoveForwardFrame(benchmark::State& state) { MoverFrame<MoveForward>(state); }
-void BM_StillFrame(benchmark::State& state) { MoverFrame<Still>(state); }
+void BM_MoveForwardFrame(benchmark::State& state) {
+    MoverFrame<MoveForward>(state);
+}
+void BM_StillFrame(benchmark::State& state) {
+    MoverFrame<Still>(state);
+}
 BENCHMARK(BM_MoveForwardFrame)->Arg(1000);
 BENCHMARK(BM_StillFrame)->Arg(1000);
 

@@ -29,7 +29,8 @@ inline std::vector<RatioPair>& Pairs() {
 // label: ratio = time(subject) * subjectScale / (time(baseline) * baselineScale).
 inline bool Ratio(std::string label, std::string subject, std::string baseline, double subjectScale = 1,
                   double baselineScale = 1) {
-    Pairs().push_back({std::move(label), std::move(subject), std::move(baseline), subjectScale, baselineScale});
+    Pairs().push_back(
+        {std::move(label), std::move(subject), std::move(baseline), subjectScale, baselineScale});
     return true;
 }
 
@@ -91,5 +92,7 @@ inline int Main(int argc, char** argv) {
 
 }  // namespace bench
 
-#define BENCH_MAIN() \
-    int main(int argc, char** argv) { return ::bench::Main(argc, argv); }
+#define BENCH_MAIN()                      \
+    int main(int argc, char** argv) {     \
+        return ::bench::Main(argc, argv); \
+    }

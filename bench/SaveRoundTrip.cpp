@@ -57,7 +57,9 @@ struct SaveScene {
         SceneObject* systems = world.CreateObject("Systems");
         systems->SetActive(false);
         systems->AddComponent<GameSaveManager>();
-        TypeOf<GameSaveManager>()->FindField("autoLoadOnStart")->set(systems->GetComponent<GameSaveManager>(), Value(false));
+        TypeOf<GameSaveManager>()
+            ->FindField("autoLoadOnStart")
+            ->set(systems->GetComponent<GameSaveManager>(), Value(false));
         systems->SetActive(true);
         manager = GameSaveManager::Instance();
         for (int i = 0; i < kRecords; ++i) {
@@ -75,7 +77,9 @@ struct SaveScene {
     }
 };
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 void Report(benchmark::State& state, double measured, double baseline) {
     const double n = static_cast<double>(state.iterations());

@@ -29,7 +29,9 @@ std::string SceneText(int objects) {
     return s + "\n]}\n";
 }
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 void BM_SceneLoadVsSimdjsonParse(benchmark::State& state) {
     Log::SetConsole(false);

@@ -27,9 +27,10 @@ const std::string& PrivateDataFolder() {
         // In memory when the system has such a folder: every save ends with a flush to the disk,
         // which would otherwise cost more than the reading that is being fuzzed.
         std::error_code ec;
-        std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
-                                         ? std::filesystem::path("/dev/shm")
-                                         : std::filesystem::temp_directory_path();
+        std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
+                ? std::filesystem::path("/dev/shm")
+                : std::filesystem::temp_directory_path();
         auto dir = base / ("game-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         platform::Files::SetDataFolder(dir.string());

@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path file = folder / Preferences::kFileName;
     const std::filesystem::path damaged = folder / (std::string(Preferences::kFileName) + ".damaged");
     std::filesystem::remove(damaged);
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                  static_cast<std::streamsize>(size));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     Preferences::Load();
     if (std::filesystem::exists(damaged)) {
         fuzz::Require(Slurp(damaged) == fuzz::AsText(data, size), "the damaged copy differs from the file");

@@ -34,7 +34,9 @@ std::string Written(const RpgGameSaveData& d) {
     return w.text;
 }
 
-std::string Captured(ISaveable& s) { return RPG::SaveSystem::StateText(s.CaptureState()).text; }
+std::string Captured(ISaveable& s) {
+    return RPG::SaveSystem::StateText(s.CaptureState()).text;
+}
 
 void RestoreStates(const RpgGameSaveData& save) {
     World world;

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::QuietLog();
     fuzz::PrivateDataFolder();
     static const bool registered = [] {
-        SceneRegistry::RegisterSceneJson("FuzzBase", R"({"objects": [{"name": "Keep", "children": [{"name": "Child"}]}]})");
+        SceneRegistry::RegisterSceneJson(
+            "FuzzBase", R"({"objects": [{"name": "Keep", "children": [{"name": "Child"}]}]})");
         return true;
     }();
     (void)registered;
@@ -43,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         AsyncOperationPtr op = world.Service<SceneManager>().LoadNow("FuzzScene");
         if (op->failed()) {
             fuzz::Require(Sorted(world) == before, "a refused scene changed the loaded objects");
-            fuzz::Require(SceneManager::ActiveSceneName() == "FuzzBase", "a refused scene changed the active scene");
+            fuzz::Require(SceneManager::ActiveSceneName() == "FuzzBase",
+                          "a refused scene changed the active scene");
         } else {
             for (int i = 0; i < 3; ++i) world.Frame();
         }

@@ -26,9 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GameRunner runner(options, out, err);
         code = runner.Run();
         fuzz::Require(code == 0 || code == 1, "a script run ended with an exit code other than 0 or 1");
-        if (code == 0) fuzz::Require(runner.expectationsFailed() == 0, "a run passed with a failed expectation");
+        if (code == 0)
+            fuzz::Require(runner.expectationsFailed() == 0, "a run passed with a failed expectation");
     }
-    if (code == 1) fuzz::Require(err.str().find(options.scriptFile + ":") != std::string::npos,
-                                 "a failed run did not say where");
+    if (code == 1)
+        fuzz::Require(err.str().find(options.scriptFile + ":") != std::string::npos,
+                      "a failed run did not say where");
     return 0;
 }

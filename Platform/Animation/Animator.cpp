@@ -188,12 +188,13 @@ void Animator::SendEvent(const std::string& function) {
             Log::ErrorAt(c, "[Animator] {0}: animation event {1}.{2} failed: {3}", name(), c->GetType()->name,
                          function, std::string(ex.what()));
         } catch (...) {
-            Log::ErrorAt(c, "[Animator] {0}: animation event {1}.{2} failed.", name(), c->GetType()->name, function);
+            Log::ErrorAt(c, "[Animator] {0}: animation event {1}.{2} failed.", name(), c->GetType()->name,
+                         function);
         }
     }
     if (!received)
-        Log::WarningAt(this, "[Animator] {0}: no component has a method '{1}' for an animation event.", name(),
-                       function);
+        Log::WarningAt(this, "[Animator] {0}: no component has a method '{1}' for an animation event.",
+                       name(), function);
 }
 
 void Animator::Awake() {

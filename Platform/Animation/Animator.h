@@ -47,9 +47,12 @@ struct AnimationEvent {
 
 struct AnimatorState {
     AnimatorState() = default;
-    AnimatorState(std::string stateName, float stateLength = 1.0f, bool stateLoops = true, float stateSpeed = 1.0f,
-                  std::vector<AnimationEvent> stateEvents = {})
-        : name(std::move(stateName)), length(stateLength), loop(stateLoops), speed(stateSpeed),
+    AnimatorState(std::string stateName, float stateLength = 1.0f, bool stateLoops = true,
+                  float stateSpeed = 1.0f, std::vector<AnimationEvent> stateEvents = {})
+        : name(std::move(stateName)),
+          length(stateLength),
+          loop(stateLoops),
+          speed(stateSpeed),
           events(std::move(stateEvents)) {}
 
     std::string name;

@@ -54,7 +54,9 @@ std::optional<std::vector<uint8_t>> AssetFiles::ReadBytes(const std::string& pat
     return bytes;
 }
 
-std::optional<std::string> AssetFiles::ReadText(const std::string& path) { return Files::ReadFileAt(path); }
+std::optional<std::string> AssetFiles::ReadText(const std::string& path) {
+    return Files::ReadFileAt(path);
+}
 
 std::string AssetFiles::KeyOf(std::string_view name, std::string_view extension) {
     std::string key(name);

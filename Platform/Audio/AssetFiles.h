@@ -32,8 +32,9 @@ public:
     };
     // The data file of an asset: `<Folder>/<subfolder>/<key><extension>`. A refused name logs
     // "[<area>] Refused <kind> name '<key>'." and a missing file "[<area>] No <kind> '<key>' (<path>)."
-    static std::optional<File> ReadAsset(std::string_view area, std::string_view kind, std::string_view subfolder,
-                                         std::string_view key, std::string_view extension);
+    static std::optional<File> ReadAsset(std::string_view area, std::string_view kind,
+                                         std::string_view subfolder, std::string_view key,
+                                         std::string_view extension);
     // Whole files; nothing when the file cannot be read.
     static std::optional<std::vector<uint8_t>> ReadBytes(const std::string& path);
     static std::optional<std::string> ReadText(const std::string& path);

@@ -2,7 +2,9 @@
 
 namespace platform::brakken {
 
-void AttackTrigger::Reflect(TypeBuilder<AttackTrigger>& b) { b.Field("EnemyStatExit", &AttackTrigger::EnemyStatExit); }
+void AttackTrigger::Reflect(TypeBuilder<AttackTrigger>& b) {
+    b.Field("EnemyStatExit", &AttackTrigger::EnemyStatExit);
+}
 
 PLATFORM_REGISTER_TYPE(AttackTrigger, "Brakken.AttackTrigger")
 

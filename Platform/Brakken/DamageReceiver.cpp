@@ -12,10 +12,17 @@ void DamageReceiver::ReceiveDamage(const StatModifier& modifier, SceneObject* da
     if (Stats* stats = GetComponent<Stats>()) {
         if (auto stat = stats->GetStat(modifier.statId)) {
             switch (modifier.modify) {
-                case StatOption::AddValue: stat->SetValue(stat->Value() + amount); break;
-                case StatOption::SetValue: stat->SetValue(amount); break;
-                case StatOption::SubtractValue: stat->SetValue(stat->Value() - amount); break;
-                case StatOption::None: break;
+                case StatOption::AddValue:
+                    stat->SetValue(stat->Value() + amount);
+                    break;
+                case StatOption::SetValue:
+                    stat->SetValue(amount);
+                    break;
+                case StatOption::SubtractValue:
+                    stat->SetValue(stat->Value() - amount);
+                    break;
+                case StatOption::None:
+                    break;
             }
         }
     }

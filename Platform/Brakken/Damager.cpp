@@ -5,7 +5,9 @@
 
 namespace platform::brakken {
 
-bool Damager::DoDamage(SceneObject* target) { return Hit(target, statModifier); }
+bool Damager::DoDamage(SceneObject* target) {
+    return Hit(target, statModifier);
+}
 
 bool Damager::Hit(SceneObject* target, const StatModifier& modifier) {
     if (!target) return false;
@@ -15,7 +17,9 @@ bool Damager::Hit(SceneObject* target, const StatModifier& modifier) {
     return true;
 }
 
-void Damager::Reflect(TypeBuilder<Damager>& b) { b.Field("statModifier", &Damager::statModifier); }
+void Damager::Reflect(TypeBuilder<Damager>& b) {
+    b.Field("statModifier", &Damager::statModifier);
+}
 
 PLATFORM_REGISTER_TYPE(Damager, "Brakken.Damager")
 

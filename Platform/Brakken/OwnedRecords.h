@@ -18,7 +18,8 @@
 namespace platform::brakken {
 
 template <class T, class R>
-TypeBuilder<T>& OwnedRecordList(TypeBuilder<T>& b, std::string name, std::vector<std::shared_ptr<R>> T::*member) {
+TypeBuilder<T>& OwnedRecordList(TypeBuilder<T>& b, std::string name,
+                                std::vector<std::shared_ptr<R>> T::*member) {
     b.Field(std::move(name), member);
     b.info().fields.back().copy = [member](void* dst, const void* src, const RefRemap& remap) {
         const auto& from = static_cast<const T*>(src)->*member;

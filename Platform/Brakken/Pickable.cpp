@@ -13,7 +13,9 @@ bool Pickable::Pick(SceneObject* picker) {
 }
 
 void Pickable::Reflect(TypeBuilder<Pickable>& b) {
-    b.Field("hideOnPick", &Pickable::hideOnPick).Field("onPicked", &Pickable::onPicked).Property("IsPicked", &Pickable::IsPicked)
+    b.Field("hideOnPick", &Pickable::hideOnPick)
+        .Field("onPicked", &Pickable::onPicked)
+        .Property("IsPicked", &Pickable::IsPicked)
         .Method("Pick", &Pickable::PickByRef);
 }
 

@@ -28,8 +28,8 @@ class Stat {
 public:
     Stat() = default;
     // A stat as a designer would set it up (`regenRate` is its designed, default rate).
-    Stat(std::string name, float value, float minValue = 0.0f, float maxValue = 100.0f, float regenRate = 0.0f,
-         bool regenerate = false);
+    Stat(std::string name, float value, float minValue = 0.0f, float maxValue = 100.0f,
+         float regenRate = 0.0f, bool regenerate = false);
 
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }

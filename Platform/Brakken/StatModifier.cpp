@@ -6,7 +6,9 @@
 
 namespace platform::brakken {
 
-float StatModifier::Value() const { return Random::Range(minValue, maxValue); }
+float StatModifier::Value() const {
+    return Random::Range(minValue, maxValue);
+}
 
 void StatModifier::SetValue(float amount) {
     if (std::isnan(amount)) return;

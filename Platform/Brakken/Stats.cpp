@@ -16,8 +16,8 @@ std::shared_ptr<Stat> Stats::AddStat(std::shared_ptr<Stat> stat) {
     return stat;
 }
 
-std::shared_ptr<Stat> Stats::AddStat(std::string name, float value, float minValue, float maxValue, float regenRate,
-                                     bool regenerate) {
+std::shared_ptr<Stat> Stats::AddStat(std::string name, float value, float minValue, float maxValue,
+                                     float regenRate, bool regenerate) {
     return AddStat(std::make_shared<Stat>(std::move(name), value, minValue, maxValue, regenRate, regenerate));
 }
 
@@ -25,7 +25,9 @@ void Stats::SetStatValue(const std::string& name, float value) {
     if (auto s = GetStat(name)) s->SetValue(value);
 }
 
-void Stats::PinStat(const std::string& name) { pinned_ = GetStat(name); }
+void Stats::PinStat(const std::string& name) {
+    pinned_ = GetStat(name);
+}
 
 void Stats::Awake() {
     for (const auto& s : stats)

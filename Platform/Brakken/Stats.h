@@ -31,8 +31,8 @@ public:
     std::shared_ptr<Stat> GetStat(std::string_view name) const;
     // Adds a stat (code set-up); null is ignored. Returns the stat.
     std::shared_ptr<Stat> AddStat(std::shared_ptr<Stat> stat);
-    std::shared_ptr<Stat> AddStat(std::string name, float value, float minValue = 0.0f, float maxValue = 100.0f,
-                                  float regenRate = 0.0f, bool regenerate = false);
+    std::shared_ptr<Stat> AddStat(std::string name, float value, float minValue = 0.0f,
+                                  float maxValue = 100.0f, float regenRate = 0.0f, bool regenerate = false);
 
     // Sets the value of the stat of that name; an unknown name changes nothing.
     void SetStatValue(const std::string& name, float value);

@@ -2,7 +2,9 @@
 
 namespace platform::brakken {
 
-void Weapon::Reflect(TypeBuilder<Weapon>& b) { b.Field("weaponType", &Weapon::weaponType); }
+void Weapon::Reflect(TypeBuilder<Weapon>& b) {
+    b.Field("weaponType", &Weapon::weaponType);
+}
 
 PLATFORM_REGISTER_TYPE(Weapon, "Brakken.Weapon")
 

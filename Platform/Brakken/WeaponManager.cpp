@@ -21,7 +21,8 @@ void WeaponManager::Awake() {
 std::shared_ptr<Holster> WeaponManager::ActiveHolster() const {
     // The holster must still be the one at its index: a list edited in code drops it.
     auto h = active_.lock();
-    if (!h || activeIndex_ < 0 || activeIndex_ >= static_cast<int>(holsters.size()) || holsters[activeIndex_] != h)
+    if (!h || activeIndex_ < 0 || activeIndex_ >= static_cast<int>(holsters.size()) ||
+        holsters[activeIndex_] != h)
         return nullptr;
     return h;
 }

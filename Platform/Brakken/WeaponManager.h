@@ -38,7 +38,7 @@ public:
     // ---- designer settings
     bool useHolsters = true;
     std::vector<std::shared_ptr<Holster>> holsters;
-    int defaultHolster = 0;      // active when waking; -1: none
+    int defaultHolster = 0;     // active when waking; -1: none
     Ref<Transform> weaponHand;  // where a drawn weapon is held (optional)
     EventList<Ref<SceneObject>> onEquipWeapon;
     EventList<Ref<SceneObject>> onUnequipWeapon;

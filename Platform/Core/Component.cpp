@@ -8,24 +8,36 @@ namespace platform {
 Component::Component() = default;
 Component::~Component() = default;
 
-Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
-World* Component::world() const { return owner_ ? owner_->world() : nullptr; }
+Transform* Component::transform() const {
+    return owner_ ? owner_->transform() : nullptr;
+}
+World* Component::world() const {
+    return owner_ ? owner_->world() : nullptr;
+}
 
 const std::string& Component::name() const {
     static const std::string none;
     return owner_ ? owner_->name() : none;
 }
 
-std::string Component::DisplayName() const { return name(); }
+std::string Component::DisplayName() const {
+    return name();
+}
 
-bool Component::CompareTag(std::string_view tag) const { return owner_ && owner_->CompareTag(tag); }
+bool Component::CompareTag(std::string_view tag) const {
+    return owner_ && owner_->CompareTag(tag);
+}
 
-bool Component::isActiveAndEnabled() const { return enableRan_ && !tornDown_; }
+bool Component::isActiveAndEnabled() const {
+    return enableRan_ && !tornDown_;
+}
 
 void Component::SetEnabledInternal(bool value) {
     if (!HasEnabledSwitch()) return;
-    if (owner_ && owner_->world()) owner_->world()->SetEnabled(this, value);
-    else enabled_ = value;
+    if (owner_ && owner_->world())
+        owner_->world()->SetEnabled(this, value);
+    else
+        enabled_ = value;
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
@@ -72,7 +84,9 @@ void Component::Reflect(TypeBuilder<Component>& b) {
     b.Property("name", &Component::DisplayName);
 }
 
-const TypeInfo* Component::GetType() const { return TypeOf<Component>(); }
+const TypeInfo* Component::GetType() const {
+    return TypeOf<Component>();
+}
 
 void Behaviour::Reflect(TypeBuilder<Behaviour>& b) {
     b.Property("enabled", &Behaviour::GetEnabled, &Behaviour::SetEnabled)

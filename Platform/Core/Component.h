@@ -54,11 +54,13 @@ enum CallbackBits : uint32_t {
     kCallbackTriggers = 1u << 2,
 };
 
-#define PLATFORM_OBJECT(Class, BaseClass)                                                     \
-public:                                                                                       \
-    using Super = BaseClass;                                                                  \
-    const ::platform::TypeInfo* GetType() const override { return ::platform::TypeOf<Class>(); } \
-    static void Reflect(::platform::TypeBuilder<Class>& b);                                   \
+#define PLATFORM_OBJECT(Class, BaseClass)                   \
+public:                                                     \
+    using Super = BaseClass;                                \
+    const ::platform::TypeInfo* GetType() const override {  \
+        return ::platform::TypeOf<Class>();                 \
+    }                                                       \
+    static void Reflect(::platform::TypeBuilder<Class>& b); \
     friend struct ::platform::detail::CallbackProbe<Class>;
 
 // A plain record (not an engine object) that reflection reaches by member name.
@@ -68,10 +70,10 @@ public:                        \
 
 #define PLATFORM_CONCAT_INNER(a, b) a##b
 #define PLATFORM_CONCAT(a, b) PLATFORM_CONCAT_INNER(a, b)
-#define PLATFORM_REGISTER_TYPE(Class, FullName)                                                 \
-    namespace {                                                                                 \
-    [[maybe_unused]] const bool PLATFORM_CONCAT(kRegistered_, __LINE__) =                        \
-        ::platform::RegisterEngineType<Class>(FullName);                                         \
+#define PLATFORM_REGISTER_TYPE(Class, FullName)                                                              \
+    namespace {                                                                                              \
+    [[maybe_unused]] const bool PLATFORM_CONCAT(kRegistered_,                                                \
+                                                __LINE__) = ::platform::RegisterEngineType<Class>(FullName); \
     }
 
 class Component : public Object {
@@ -178,7 +180,8 @@ struct CallbackProbe {
     static uint32_t Mask() {
         uint32_t m = 0;
         if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kCallbackUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kCallbackLateUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+            m |= kCallbackLateUpdate;
         if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider*)> ||
                       !std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider*)> ||
                       !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider*)>)

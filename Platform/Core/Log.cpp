@@ -69,9 +69,12 @@ LogState& State() {
 }
 const char* LevelName(LogLevel l) {
     switch (l) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "";
 }
@@ -96,7 +99,9 @@ int Log::AddSink(Sink sink) {
     return t;
 }
 
-void Log::RemoveSink(int token) { State().sinks.erase(token); }
+void Log::RemoveSink(int token) {
+    State().sinks.erase(token);
+}
 
 void Log::SetConsole(bool enabled, LogLevel minimum) {
     State().console = enabled;
@@ -106,7 +111,9 @@ void Log::SetConsole(bool enabled, LogLevel minimum) {
 LogCapture::LogCapture() {
     token_ = Log::AddSink([this](const LogEntry& e) { entries_.push_back(e); });
 }
-LogCapture::~LogCapture() { Log::RemoveSink(token_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(token_);
+}
 
 bool LogCapture::Contains(std::string_view text) const {
     for (auto& e : entries_)

@@ -30,30 +30,44 @@ std::string FormatFloat(float v);
 std::string FormatDouble(double v);
 
 namespace detail {
-inline std::string ToLogText(const std::string& s) { return s; }
-inline std::string ToLogText(std::string_view s) { return std::string(s); }
-inline std::string ToLogText(const char* s) { return s ? s : "null"; }
-inline std::string ToLogText(char c) { return std::string(1, c); }
-inline std::string ToLogText(bool b) { return b ? "True" : "False"; }
-inline std::string ToLogText(float v) { return FormatFloat(v); }
-inline std::string ToLogText(double v) { return FormatDouble(v); }
+inline std::string ToLogText(const std::string& s) {
+    return s;
+}
+inline std::string ToLogText(std::string_view s) {
+    return std::string(s);
+}
+inline std::string ToLogText(const char* s) {
+    return s ? s : "null";
+}
+inline std::string ToLogText(char c) {
+    return std::string(1, c);
+}
+inline std::string ToLogText(bool b) {
+    return b ? "True" : "False";
+}
+inline std::string ToLogText(float v) {
+    return FormatFloat(v);
+}
+inline std::string ToLogText(double v) {
+    return FormatDouble(v);
+}
 template <std::integral T>
-    requires(!std::is_same_v<T, bool> && !std::is_same_v<T, char>)
-std::string ToLogText(T v) {
+requires(!std::is_same_v<T, bool> && !std::is_same_v<T, char>) std::string ToLogText(T v) {
     return std::to_string(v);
 }
 template <class E>
-    requires std::is_enum_v<E>
-std::string ToLogText(E v) {
+requires std::is_enum_v<E> std::string ToLogText(E v) {
     return std::to_string(static_cast<std::underlying_type_t<E>>(v));
 }
 template <class T>
-    requires std::is_base_of_v<Object, T>
-std::string ToLogText(const T* o) {
+requires std::is_base_of_v<Object, T> std::string ToLogText(const T* o) {
     return o ? o->DisplayName() : std::string("null");
 }
 template <class T>
-    requires requires(const T& r) { r.get(); r.handle(); }
+requires requires(const T& r) {
+    r.get();
+    r.handle();
+}
 std::string ToLogText(const T& ref) {
     return ToLogText(ref.get());
 }
@@ -70,17 +84,29 @@ public:
     using Sink = std::function<void(const LogEntry&)>;
 
     template <class... Args>
-    static void Info(std::string_view f, const Args&... a) { Write(LogLevel::Info, nullptr, Format(f, a...)); }
+    static void Info(std::string_view f, const Args&... a) {
+        Write(LogLevel::Info, nullptr, Format(f, a...));
+    }
     template <class... Args>
-    static void Warning(std::string_view f, const Args&... a) { Write(LogLevel::Warning, nullptr, Format(f, a...)); }
+    static void Warning(std::string_view f, const Args&... a) {
+        Write(LogLevel::Warning, nullptr, Format(f, a...));
+    }
     template <class... Args>
-    static void Error(std::string_view f, const Args&... a) { Write(LogLevel::Error, nullptr, Format(f, a...)); }
+    static void Error(std::string_view f, const Args&... a) {
+        Write(LogLevel::Error, nullptr, Format(f, a...));
+    }
     template <class... Args>
-    static void InfoAt(const Object* ctx, std::string_view f, const Args&... a) { Write(LogLevel::Info, ctx, Format(f, a...)); }
+    static void InfoAt(const Object* ctx, std::string_view f, const Args&... a) {
+        Write(LogLevel::Info, ctx, Format(f, a...));
+    }
     template <class... Args>
-    static void WarningAt(const Object* ctx, std::string_view f, const Args&... a) { Write(LogLevel::Warning, ctx, Format(f, a...)); }
+    static void WarningAt(const Object* ctx, std::string_view f, const Args&... a) {
+        Write(LogLevel::Warning, ctx, Format(f, a...));
+    }
     template <class... Args>
-    static void ErrorAt(const Object* ctx, std::string_view f, const Args&... a) { Write(LogLevel::Error, ctx, Format(f, a...)); }
+    static void ErrorAt(const Object* ctx, std::string_view f, const Args&... a) {
+        Write(LogLevel::Error, ctx, Format(f, a...));
+    }
 
     static void Write(LogLevel level, const Object* context, std::string message);
 

@@ -17,15 +17,25 @@ int RoundToInt(double v) {
     return Saturate(std::nearbyint(v));  // default rounding mode: halves to even
 }
 
-int TruncToInt(double v) { return Saturate(std::trunc(v)); }
-int FloorToInt(double v) { return Saturate(std::floor(v)); }
-int CeilToInt(double v) { return Saturate(std::ceil(v)); }
+int TruncToInt(double v) {
+    return Saturate(std::trunc(v));
+}
+int FloorToInt(double v) {
+    return Saturate(std::floor(v));
+}
+int CeilToInt(double v) {
+    return Saturate(std::ceil(v));
+}
 
 int ClampToInt(int64_t v) {
     return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : static_cast<int>(v));
 }
-int SaturatingAdd(int a, int b) { return ClampToInt(static_cast<int64_t>(a) + b); }
-int SaturatingMul(int a, int b) { return ClampToInt(static_cast<int64_t>(a) * b); }
+int SaturatingAdd(int a, int b) {
+    return ClampToInt(static_cast<int64_t>(a) + b);
+}
+int SaturatingMul(int a, int b) {
+    return ClampToInt(static_cast<int64_t>(a) * b);
+}
 
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
@@ -86,14 +96,17 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
     if (len < 1e-6f) return Quaternion(1, 0, 0, 0);
     Vector3 f = forward / len;
     Vector3 r = glm::cross(up, f);
-    if (glm::length(r) < 1e-6f) r = glm::cross(Vector3(0, 0, 1) == f ? Vector3(1, 0, 0) : Vector3(0, 0, 1), f);
+    if (glm::length(r) < 1e-6f)
+        r = glm::cross(Vector3(0, 0, 1) == f ? Vector3(1, 0, 0) : Vector3(0, 0, 1), f);
     r = glm::normalize(r);
     Vector3 u = glm::cross(f, r);
     glm::mat3 m(r, u, f);
     return glm::normalize(glm::quat_cast(m));
 }
 
-Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) { return glm::slerp(a, b, Clamp01(t)); }
+Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
+    return glm::slerp(a, b, Clamp01(t));
+}
 
 Quaternion FromToRotation(const Vector3& from, const Vector3& to) {
     Vector3 f = glm::normalize(from), t = glm::normalize(to);

@@ -34,12 +34,24 @@ int SaturatingAdd(int a, int b);
 int SaturatingMul(int a, int b);
 int ClampToInt(int64_t v);
 
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
+inline float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline int Clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline float InverseLerp(float a, float b, float v) {
+    return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
+}
 // Moves `current` toward `target` by at most `maxDelta`, never past it.
 float MoveTowards(float current, float target, float maxDelta);
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta);
@@ -59,8 +71,14 @@ Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
 Quaternion FromToRotation(const Vector3& from, const Vector3& to);
 float Angle(const Quaternion& a, const Quaternion& b);
 
-inline Vector3 Forward(const Quaternion& q) { return q * Vector3(0, 0, 1); }
-inline Vector3 Right(const Quaternion& q) { return q * Vector3(1, 0, 0); }
-inline Vector3 Up(const Quaternion& q) { return q * Vector3(0, 1, 0); }
+inline Vector3 Forward(const Quaternion& q) {
+    return q * Vector3(0, 0, 1);
+}
+inline Vector3 Right(const Quaternion& q) {
+    return q * Vector3(1, 0, 0);
+}
+inline Vector3 Up(const Quaternion& q) {
+    return q * Vector3(0, 1, 0);
+}
 
 }  // namespace platform

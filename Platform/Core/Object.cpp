@@ -51,7 +51,7 @@ public:
         const std::size_t block = ClassOf(size) * kGrain;
         if (p.next + block > p.end) {
             // Cache-line aligned, so that 64-byte blocks are whole lines.
-            p.next = static_cast<std::byte*>(::operator new(kSlabBytes, std::align_val_t{64}));
+            p.next = static_cast<std::byte*>(::operator new (kSlabBytes, std::align_val_t{64}));
             p.end = p.next + kSlabBytes;
         }
         void* out = p.next;
@@ -117,7 +117,9 @@ Object::Object() {
     ++t.live;
 }
 
-Object::~Object() { ReleaseHandle(); }
+Object::~Object() {
+    ReleaseHandle();
+}
 
 void Object::ReleaseHandle() {
     if (handle_.index == 0) return;
@@ -140,6 +142,8 @@ Object* Object::Resolve(ObjectHandle h) {
     return s.generation == h.generation ? s.object : nullptr;
 }
 
-size_t Object::LiveCount() { return Table().live; }
+size_t Object::LiveCount() {
+    return Table().live;
+}
 
 }  // namespace platform

@@ -18,8 +18,8 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* p) : handle_(p ? static_cast<const Object*>(p)->handle() : ObjectHandle{}) {}
     template <class U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    Ref(const Ref<U>& other) : handle_(other.handle()) {}
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Ref(const Ref<U>& other)
+        : handle_(other.handle()) {}
 
     T* get() const {
         Object* o = Object::Resolve(handle_);

@@ -14,7 +14,9 @@ void SceneObject::SetActive(bool value) {
     if (world_) world_->SetActive(this, value);
 }
 
-Component* SceneObject::AddComponent(const TypeInfo* type) { return world_ ? world_->AddComponent(this, type) : nullptr; }
+Component* SceneObject::AddComponent(const TypeInfo* type) {
+    return world_ ? world_->AddComponent(this, type) : nullptr;
+}
 
 Component* SceneObject::GetComponent(const TypeInfo* type) const {
     for (Component* c : components_)
@@ -22,7 +24,8 @@ Component* SceneObject::GetComponent(const TypeInfo* type) const {
     return nullptr;
 }
 
-std::vector<Component*> SceneObject::GetComponentsInChildren(const TypeInfo* type, bool includeInactive) const {
+std::vector<Component*> SceneObject::GetComponentsInChildren(const TypeInfo* type,
+                                                             bool includeInactive) const {
     std::vector<Component*> out;
     VisitSubtree(includeInactive, [&](const SceneObject* o) {
         for (Component* c : o->components_)
@@ -43,7 +46,9 @@ std::string SceneObject::Path() const {
     return path;
 }
 
-const TypeInfo* SceneObject::GetType() const { return TypeOf<SceneObject>(); }
+const TypeInfo* SceneObject::GetType() const {
+    return TypeOf<SceneObject>();
+}
 
 void SceneObject::Reflect(TypeBuilder<SceneObject>& b) {
     b.Property("name", &SceneObject::name)

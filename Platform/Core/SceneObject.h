@@ -128,9 +128,9 @@ private:
     bool marked_ = false;
     bool tearingDown_ = false;  // a teardown of it has begun (its callbacks may be running)
     bool tornDown_ = false;
-    bool pendingBuild_ = false;  // constructed, waiting for its turn in a build pass
-    bool isTemplate_ = false;    // a dormant template: never wakes, not in queries
-    uint32_t rootIndex_ = 0;  // where it went into its scene's roots; it only moves toward the front
+    bool pendingBuild_ = false;    // constructed, waiting for its turn in a build pass
+    bool isTemplate_ = false;      // a dormant template: never wakes, not in queries
+    uint32_t rootIndex_ = 0;       // where it went into its scene's roots; it only moves toward the front
     uint32_t order_ = UINT32_MAX;  // key in the world's scene order; UINT32_MAX: in no loaded scene
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;

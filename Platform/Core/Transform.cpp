@@ -19,7 +19,9 @@ void Transform::MarkChanged() {
     }
 }
 
-uint64_t Transform::LatestStamp() { return g_transformStamp; }
+uint64_t Transform::LatestStamp() {
+    return g_transformStamp;
+}
 
 uint64_t Transform::hierarchyVersion() const {
     uint64_t v = 0;
@@ -58,7 +60,8 @@ bool Transform::IsChildOf(const Transform* other) const {
 int Transform::GetSiblingIndex() const {
     const std::vector<Transform*>* list = nullptr;
     std::vector<Transform*> roots;
-    if (parent_) list = &parent_->children_;
+    if (parent_)
+        list = &parent_->children_;
     else if (sceneObject()->scene()) {
         for (SceneObject* r : sceneObject()->scene()->roots()) roots.push_back(r->transform());
         list = &roots;
@@ -109,7 +112,9 @@ glm::mat4 Transform::localToWorldMatrix() const {
     return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
     return Vector3(localToWorldMatrix() * glm::vec4(p, 1.0f));

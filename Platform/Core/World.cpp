@@ -19,7 +19,9 @@ double WallSeconds() {
 
 }  // namespace
 
-World* World::Current() { return g_current; }
+World* World::Current() {
+    return g_current;
+}
 
 World::World(WorldOptions options) : options_(options), routines_(*this, time_), delayedCalls_(time_) {
     previous_ = g_current;
@@ -78,7 +80,9 @@ void World::RunServices(Hook hook, const char* name) {
 
 // ---------------------------------------------------------------- frame loop
 
-void World::Frame() { Frame(options_.fixedStep); }
+void World::Frame() {
+    Frame(options_.fixedStep);
+}
 
 void World::Frame(double unscaledStep) {
     inFrame_ = true;
@@ -129,7 +133,8 @@ void World::RunStarts() {
     // Starts queues again and starts in the next frame; one disabled or destroyed by an earlier
     // Start of this pass is skipped.
     auto due = [](const Component* c) {
-        return !c->tornDown_ && !c->tearingDown_ && !c->marked_ && !c->started_ && c->awoken_ && c->enableRan_;
+        return !c->tornDown_ && !c->tearingDown_ && !c->marked_ && !c->started_ && c->awoken_ &&
+               c->enableRan_;
     };
     for (Component* c : queued) c->pendingStart_ = false;
     std::erase_if(queued, [&](const Component* c) { return !due(c); });
@@ -161,8 +166,10 @@ void World::RunUpdates(bool late) {
                 for (; i < n; ++i) {
                     Component* c = list[i];
                     if (!c->started_ || !c->enableRan_ || c->marked_ || c->tornDown_) continue;
-                    if (late) c->LateUpdate();
-                    else c->Update();
+                    if (late)
+                        c->LateUpdate();
+                    else
+                        c->Update();
                 }
             } catch (...) {
                 ReportCurrentException(list[i], late ? "LateUpdate" : "Update");
@@ -223,8 +230,10 @@ void World::FlushGraveyard() {
 
 Scene* World::EnsureActiveScene() {
     if (!active_) {
-        if (!scenes_.empty()) active_ = scenes_.front().get();
-        else active_ = CreateScene("Untitled");
+        if (!scenes_.empty())
+            active_ = scenes_.front().get();
+        else
+            active_ = CreateScene("Untitled");
     }
     return active_;
 }
@@ -315,7 +324,8 @@ void World::SetSceneRecursive(SceneObject* obj, Scene* scene) {
 Component* World::AddComponent(SceneObject* obj, const TypeInfo* type) {
     if (!obj || obj->tornDown_ || !type) return nullptr;
     if (!type->createObject) {
-        Log::Error("AddComponent: {0} cannot be created.", type->name.empty() ? std::string("type") : type->name);
+        Log::Error("AddComponent: {0} cannot be created.",
+                   type->name.empty() ? std::string("type") : type->name);
         return nullptr;
     }
     if (type->disallowMultiple && obj->GetComponent(type)) {
@@ -336,7 +346,8 @@ Component* World::AddComponent(SceneObject* obj, const TypeInfo* type) {
     c->marked_ = obj->marked_;
     obj->components_.push_back(c);
     IndexComponent(c);
-    if (obj->activeInHierarchy_ && !obj->pendingBuild_ && !obj->marked_ && !obj->isTemplate_) WakeComponent(c);
+    if (obj->activeInHierarchy_ && !obj->pendingBuild_ && !obj->marked_ && !obj->isTemplate_)
+        WakeComponent(c);
     return c;
 }
 
@@ -383,7 +394,8 @@ void World::UnindexComponent(Component* c) {
 
 void World::RefreshActiveInHierarchy(SceneObject* obj, bool parentActive) {
     obj->activeInHierarchy_ = !obj->isTemplate_ && parentActive && obj->activeSelf_ && !obj->tornDown_;
-    for (Transform* c : obj->transform_->children_) RefreshActiveInHierarchy(c->sceneObject(), obj->activeInHierarchy_);
+    for (Transform* c : obj->transform_->children_)
+        RefreshActiveInHierarchy(c->sceneObject(), obj->activeInHierarchy_);
 }
 
 void World::SetActive(SceneObject* obj, bool value) {
@@ -498,7 +510,8 @@ void World::Reparent(Transform* t, Transform* newParent, bool worldPositionStays
     SceneObject* np = newParent ? newParent->sceneObject() : nullptr;
     bool parentActive = np ? np->activeInHierarchy_ : true;
     bool now = !obj->isTemplate_ && obj->activeSelf_ && parentActive;
-    if (wasActive && !now) DeactivatePass(obj);
+    if (wasActive && !now)
+        DeactivatePass(obj);
     else if (!wasActive && now) {
         RefreshActiveInHierarchy(obj, parentActive);
         ActivatePass(obj);
@@ -534,7 +547,8 @@ SceneObject* World::CloneTree(const SceneObject& src, Transform* parent, RefRema
         remap.map[RefRemap::Key(sc->handle())] = c->handle();
         pairs.emplace_back(c, sc);
     }
-    for (Transform* child : src.transform_->children_) CloneTree(*child->sceneObject(), copy->transform_, remap, pairs);
+    for (Transform* child : src.transform_->children_)
+        CloneTree(*child->sceneObject(), copy->transform_, remap, pairs);
     return copy;
 }
 
@@ -542,8 +556,8 @@ SceneObject* World::Instantiate(const SceneObject& original, Transform* parent) 
     return InstantiateTree(original, parent, nullptr);
 }
 
-SceneObject* World::Instantiate(const SceneObject& original, const Vector3& position, const Quaternion& rotation,
-                                Transform* parent) {
+SceneObject* World::Instantiate(const SceneObject& original, const Vector3& position,
+                                const Quaternion& rotation, Transform* parent) {
     std::pair<Vector3, Quaternion> pose{position, rotation};
     return InstantiateTree(original, parent, &pose);
 }
@@ -567,7 +581,9 @@ SceneObject* World::InstantiateTree(const SceneObject& original, Transform* pare
     return copy;
 }
 
-void World::BeginBuild() { ++buildDepth_; }
+void World::BeginBuild() {
+    ++buildDepth_;
+}
 
 void World::EndBuild(const std::vector<SceneObject*>& roots) {
     if (buildDepth_ > 0) --buildDepth_;
@@ -681,7 +697,8 @@ void World::TeardownObjects(const std::vector<SceneObject*>& given) {
         if (r->transform_->parent_) {
             DetachFromParent(r);
         } else if (Scene* sc = r->scene_) {
-            if (roots.size() <= kFewRoots) EraseRoot(sc, r);
+            if (roots.size() <= kFewRoots)
+                EraseRoot(sc, r);
             else if (std::find(scenes.begin(), scenes.end(), sc) == scenes.end()) {
                 scenes.push_back(sc);
             }
@@ -958,7 +975,8 @@ size_t World::CountByType(const TypeInfo* type, bool includeInactive) {
         auto it = byType_.find(t);
         if (it == byType_.end()) continue;
         for (Component* c : it->second)
-            if (!c->tornDown_ && c->owner_->order_ != UINT32_MAX && (includeInactive || c->owner_->activeInHierarchy_))
+            if (!c->tornDown_ && c->owner_->order_ != UINT32_MAX &&
+                (includeInactive || c->owner_->activeInHierarchy_))
                 ++n;
     }
     return n;
@@ -1014,12 +1032,18 @@ SceneObject* World::FindByPath(std::string_view path) {
 RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
     return routines_.Start(owner, std::move(routine));
 }
-void World::StopRoutine(const RoutineHandle& h) { routines_.Stop(h); }
-void World::StopAllRoutines(Component* owner) { routines_.StopAll(owner); }
+void World::StopRoutine(const RoutineHandle& h) {
+    routines_.Stop(h);
+}
+void World::StopAllRoutines(Component* owner) {
+    routines_.StopAll(owner);
+}
 void World::AddInvoke(Component* c, std::string_view method, double delay, double rate, bool repeating) {
     delayedCalls_.Add(c, method, delay, rate, repeating);
 }
-void World::CancelInvoke(Component* c, std::string_view method, bool all) { delayedCalls_.Cancel(c, method, all); }
+void World::CancelInvoke(Component* c, std::string_view method, bool all) {
+    delayedCalls_.Cancel(c, method, all);
+}
 bool World::IsInvoking(const Component* c, std::string_view method, bool any) const {
     return delayedCalls_.IsInvoking(c, method, any);
 }
@@ -1027,11 +1051,19 @@ bool World::IsInvoking(const Component* c, std::string_view method, bool any) co
 void World::DeliverTrigger(SceneObject* target, TriggerPhase phase, Collider* other) {
     if (!target || target->tornDown_ || target->marked_) return;
     for (Component* c : std::vector<Component*>(target->components_)) {
-        if (c->tornDown_ || c->tearingDown_ || c->marked_ || !(c->callbacks_ & kCallbackTriggers) || !c->enableRan_) continue;
+        if (c->tornDown_ || c->tearingDown_ || c->marked_ || !(c->callbacks_ & kCallbackTriggers) ||
+            !c->enableRan_)
+            continue;
         switch (phase) {
-            case TriggerPhase::Enter: GuardedCall(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); }); break;
-            case TriggerPhase::Stay: GuardedCall(c, "OnTriggerStay", [&] { c->OnTriggerStay(other); }); break;
-            case TriggerPhase::Exit: GuardedCall(c, "OnTriggerExit", [&] { c->OnTriggerExit(other); }); break;
+            case TriggerPhase::Enter:
+                GuardedCall(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
+                break;
+            case TriggerPhase::Stay:
+                GuardedCall(c, "OnTriggerStay", [&] { c->OnTriggerStay(other); });
+                break;
+            case TriggerPhase::Exit:
+                GuardedCall(c, "OnTriggerExit", [&] { c->OnTriggerExit(other); });
+                break;
         }
     }
 }

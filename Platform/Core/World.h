@@ -57,12 +57,12 @@ class WorldService {
 public:
     explicit WorldService(World& w) : world(w) {}
     virtual ~WorldService() = default;
-    virtual void OnFrameBegin() {}    // step 1, after time advanced
-    virtual void OnSceneLoads() {}    // step 2
-    virtual void OnPhysics() {}       // step 4
-    virtual void OnBeforeUpdate() {}  // step 5, before Update
-    virtual void OnRender() {}        // step 8
-    virtual void OnWorldTeardown() {} // before the objects are torn down
+    virtual void OnFrameBegin() {}     // step 1, after time advanced
+    virtual void OnSceneLoads() {}     // step 2
+    virtual void OnPhysics() {}        // step 4
+    virtual void OnBeforeUpdate() {}   // step 5, before Update
+    virtual void OnRender() {}         // step 8
+    virtual void OnWorldTeardown() {}  // before the objects are torn down
 
 protected:
     World& world;
@@ -134,7 +134,8 @@ public:
     template <class T>
     std::vector<T*> FindObjectsByType(bool includeInactive = false) {
         std::vector<T*> out;
-        for (Component* c : FindObjectsByType(TypeOf<T>(), includeInactive)) out.push_back(static_cast<T*>(c));
+        for (Component* c : FindObjectsByType(TypeOf<T>(), includeInactive))
+            out.push_back(static_cast<T*>(c));
         return out;
     }
     template <class T>

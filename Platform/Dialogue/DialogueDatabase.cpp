@@ -53,7 +53,8 @@ bool ReadStrings(const JsonValue& entry, const std::string& place,
 }
 
 template <class Entry, class ReadFn>
-bool ReadList(const JsonValue& root, const char* key, std::vector<Entry>& out, std::string& error, ReadFn read) {
+bool ReadList(const JsonValue& root, const char* key, std::vector<Entry>& out, std::string& error,
+              ReadFn read) {
     const JsonValue* list = root.Find(key);
     if (!list || list->IsNull()) return true;
     if (list->type() != JsonValue::Type::Array) {
@@ -70,7 +71,8 @@ bool ReadList(const JsonValue& root, const char* key, std::vector<Entry>& out, s
 }
 }  // namespace
 
-DialogueDatabase::LoadResult DialogueDatabase::FromText(std::string_view text, const std::string& displayName) {
+DialogueDatabase::LoadResult DialogueDatabase::FromText(std::string_view text,
+                                                        const std::string& displayName) {
     LoadResult result;
     JsonValue root;
     JsonError err = JsonValue::Parse(text, root);
@@ -81,32 +83,37 @@ DialogueDatabase::LoadResult DialogueDatabase::FromText(std::string_view text, c
     }
     DialogueDatabase db;
     std::string error;
-    bool ok = ReadStrings(root, "the database", {{"name", &db.name}}, error) &&
-              ReadList(root, "variables", db.variables, error,
-                       [](const JsonValue& v, const std::string& place, VariableEntry& e, std::string& why) {
-                           if (!ReadStrings(v, place, {{"name", &e.name}, {"type", &e.type}, {"value", &e.value}}, why))
-                               return false;
-                           if (e.name.empty()) why = place + " has no name";
-                           else if (!e.Initial())
-                               why = place + " (\"" + e.name + "\"): value '" + e.value + "' is not of type '" + e.type +
-                                     "' (Boolean, Number or Text)";
-                           return why.empty();
-                       }) &&
-              ReadList(root, "quests", db.quests, error,
-                       [](const JsonValue& v, const std::string& place, QuestEntry& e, std::string& why) {
-                           if (!ReadStrings(v, place, {{"name", &e.name}, {"state", &e.state}, {"title", &e.title}}, why))
-                               return false;
-                           if (e.name.empty()) why = place + " has no name";
-                           else if (!ParseQuestState(e.state))
-                               why = place + " (\"" + e.name + "\"): unknown state '" + e.state + "'";
-                           return why.empty();
-                       }) &&
-              ReadList(root, "conversations", db.conversations, error,
-                       [](const JsonValue& v, const std::string& place, ConversationEntry& e, std::string& why) {
-                           if (!ReadStrings(v, place, {{"title", &e.title}}, why)) return false;
-                           if (e.title.empty()) why = place + " has no title";
-                           return why.empty();
-                       });
+    bool ok =
+        ReadStrings(root, "the database", {{"name", &db.name}}, error) &&
+        ReadList(
+            root, "variables", db.variables, error,
+            [](const JsonValue& v, const std::string& place, VariableEntry& e, std::string& why) {
+                if (!ReadStrings(v, place, {{"name", &e.name}, {"type", &e.type}, {"value", &e.value}}, why))
+                    return false;
+                if (e.name.empty())
+                    why = place + " has no name";
+                else if (!e.Initial())
+                    why = place + " (\"" + e.name + "\"): value '" + e.value + "' is not of type '" + e.type +
+                          "' (Boolean, Number or Text)";
+                return why.empty();
+            }) &&
+        ReadList(root, "quests", db.quests, error,
+                 [](const JsonValue& v, const std::string& place, QuestEntry& e, std::string& why) {
+                     if (!ReadStrings(v, place, {{"name", &e.name}, {"state", &e.state}, {"title", &e.title}},
+                                      why))
+                         return false;
+                     if (e.name.empty())
+                         why = place + " has no name";
+                     else if (!ParseQuestState(e.state))
+                         why = place + " (\"" + e.name + "\"): unknown state '" + e.state + "'";
+                     return why.empty();
+                 }) &&
+        ReadList(root, "conversations", db.conversations, error,
+                 [](const JsonValue& v, const std::string& place, ConversationEntry& e, std::string& why) {
+                     if (!ReadStrings(v, place, {{"title", &e.title}}, why)) return false;
+                     if (e.title.empty()) why = place + " has no title";
+                     return why.empty();
+                 });
     if (!ok) {
         result.error = displayName + ": " + error;
         return result;

@@ -21,7 +21,9 @@ int FuzzLuaCondition(const uint8_t* data, size_t size) {
     lua.SetQuestState("Quest", QuestState::Active);
     lua.Evaluate(Bytes(data, size));
     // The state must be untouched and still usable.
-    if (!(lua.GetVariable("WorldReady") == LuaValue(true)) || lua.GetQuestState("Quest") != QuestState::Active) std::abort();
+    if (!(lua.GetVariable("WorldReady") == LuaValue(true)) ||
+        lua.GetQuestState("Quest") != QuestState::Active)
+        std::abort();
     if (!lua.Evaluate("Variable[\"WorldReady\"] == true")) std::abort();
     return 0;
 }

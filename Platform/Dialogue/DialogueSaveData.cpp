@@ -34,11 +34,16 @@ std::optional<LuaValue> ReadValue(std::string_view kind, const std::string& text
 
 const char* KindText(const LuaValue& v) {
     switch (v.kind()) {
-    case LuaValue::Kind::Boolean: return "b";
-    case LuaValue::Kind::Integer: return "i";
-    case LuaValue::Kind::Number: return "f";
-    case LuaValue::Kind::String: return "s";
-    case LuaValue::Kind::Nil: break;
+        case LuaValue::Kind::Boolean:
+            return "b";
+        case LuaValue::Kind::Integer:
+            return "i";
+        case LuaValue::Kind::Number:
+            return "f";
+        case LuaValue::Kind::String:
+            return "s";
+        case LuaValue::Kind::Nil:
+            break;
     }
     return nullptr;
 }
@@ -72,12 +77,14 @@ std::optional<DialogueSaveData> DialogueSaveData::Decode(std::string_view text, 
             if (rec.fields.size() != 3) return fail("a variable needs a name, a kind and a value");
             auto value = ReadValue(rec.fields[1], rec.fields[2]);
             if (!value) return fail("bad value for variable '" + rec.fields[0] + "'");
-            if (!seenVariables.insert(rec.fields[0]).second) return fail("variable '" + rec.fields[0] + "' twice");
+            if (!seenVariables.insert(rec.fields[0]).second)
+                return fail("variable '" + rec.fields[0] + "' twice");
             data.variables.emplace_back(rec.fields[0], std::move(*value));
         } else if (rec.tag == "q") {
             if (rec.fields.size() != 2) return fail("a quest needs a name and a state");
             auto state = ParseQuestState(rec.fields[1]);
-            if (!state || rec.fields[1] != QuestStateLuaText(*state)) return fail("bad state for quest '" + rec.fields[0] + "'");
+            if (!state || rec.fields[1] != QuestStateLuaText(*state))
+                return fail("bad state for quest '" + rec.fields[0] + "'");
             if (!seenQuests.insert(rec.fields[0]).second) return fail("quest '" + rec.fields[0] + "' twice");
             data.quests.emplace_back(rec.fields[0], *state);
         } else {

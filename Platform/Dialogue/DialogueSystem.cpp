@@ -12,7 +12,9 @@
 
 namespace platform::dialogue {
 
-DialogueSystem::DialogueSystem(World& w) : WorldService(w) { LoadGameDatabase(); }
+DialogueSystem::DialogueSystem(World& w) : WorldService(w) {
+    LoadGameDatabase();
+}
 
 DialogueSystem::~DialogueSystem() = default;
 
@@ -160,8 +162,10 @@ void DialogueSystem::RaiseConversationEvents(bool start) {
         if (!self || !self->sceneObject()) return;
         auto* events = self->sceneObject()->GetComponent<DialogueSystemEvents>();
         if (!events) return;
-        if (start) events->onConversationStart.Invoke(Ref<Transform>(other));
-        else events->onConversationEnd.Invoke(Ref<Transform>(other));
+        if (start)
+            events->onConversationStart.Invoke(Ref<Transform>(other));
+        else
+            events->onConversationEnd.Invoke(Ref<Transform>(other));
     };
     raise(actor, conversant);
     if (conversant != actor) raise(conversant, actor);
@@ -204,7 +208,8 @@ void DialogueManager::StopConversation() {
 }
 
 LuaValue DialogueManager::ParseVariableText(std::string_view text) {
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return LuaValue(text.substr(1, text.size() - 2));
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        return LuaValue(text.substr(1, text.size() - 2));
     if (text == "true") return LuaValue(true);
     if (text == "false") return LuaValue(false);
     if (text == "nil") return LuaValue();

@@ -67,7 +67,8 @@ public:
     // ---- save string
     std::string GetSaveData() const;
     // False (with the warning) for a damaged string; nothing changes then.
-    bool ApplySaveData(std::string_view data, DatabaseResetOptions options = DatabaseResetOptions::KeepAllLoaded);
+    bool ApplySaveData(std::string_view data,
+                       DatabaseResetOptions options = DatabaseResetOptions::KeepAllLoaded);
 
     // ---- databases
     // Adds a database after the default one (the game's, possibly empty); its initial values are
@@ -90,7 +91,8 @@ public:
     // ---- conversations
     // False (and nothing raised) while another conversation runs, for a blank title, and (with a
     // warning) for a title that no database lists.
-    bool StartConversation(std::string_view title, Transform* actor = nullptr, Transform* conversant = nullptr);
+    bool StartConversation(std::string_view title, Transform* actor = nullptr,
+                           Transform* conversant = nullptr);
     void StopConversation();
     bool HasConversation(std::string_view title) const;
     bool isConversationActive() const { return !currentConversation_.empty(); }
@@ -128,9 +130,11 @@ public:
     static QuestState GetQuestState(std::string_view quest);
     static void SetQuestState(std::string_view quest, QuestState state);
     static std::string GetSaveData();
-    static bool ApplySaveData(std::string_view data, DatabaseResetOptions options = DatabaseResetOptions::KeepAllLoaded);
+    static bool ApplySaveData(std::string_view data,
+                              DatabaseResetOptions options = DatabaseResetOptions::KeepAllLoaded);
     static bool IsConversationActive();
-    static bool StartConversation(std::string_view title, Transform* actor = nullptr, Transform* conversant = nullptr);
+    static bool StartConversation(std::string_view title, Transform* actor = nullptr,
+                                  Transform* conversant = nullptr);
     static void StopConversation();
 
     // The runner's text form of a value: "true"/"false", "nil", a decimal integer, a number, or

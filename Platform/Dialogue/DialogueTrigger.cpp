@@ -12,7 +12,9 @@ Condition& DialogueTrigger::EnsureCondition() {
     return *condition;
 }
 
-bool DialogueTrigger::Fire() { return FireWith(nullptr); }
+bool DialogueTrigger::Fire() {
+    return FireWith(nullptr);
+}
 
 bool DialogueTrigger::FireWith(Transform* user) {
     if (!isActiveAndEnabled() || isDestroying()) return false;

@@ -87,7 +87,9 @@ int BoundedRep(lua_State* L) {
     return 1;
 }
 
-LuaSandbox* SelfOf(lua_State* L) { return *static_cast<LuaSandbox**>(lua_getextraspace(L)); }
+LuaSandbox* SelfOf(lua_State* L) {
+    return *static_cast<LuaSandbox**>(lua_getextraspace(L));
+}
 
 std::string ErrorText(lua_State* L, int rc) {
     if (rc == LUA_ERRMEM) return "not enough memory (the state's limit was reached)";
@@ -101,30 +103,44 @@ std::string ErrorText(lua_State* L, int rc) {
 
 LuaValue ToValue(lua_State* L, int index) {
     switch (lua_type(L, index)) {
-    case LUA_TBOOLEAN: return LuaValue(lua_toboolean(L, index) != 0);
-    case LUA_TNUMBER:
-        if (lua_isinteger(L, index)) return LuaValue(static_cast<int64_t>(lua_tointeger(L, index)));
-        return LuaValue(static_cast<double>(lua_tonumber(L, index)));
-    case LUA_TSTRING: {
-        size_t n = 0;
-        const char* s = lua_tolstring(L, index, &n);
-        return LuaValue(std::string(s, n));
-    }
-    default: return LuaValue();
+        case LUA_TBOOLEAN:
+            return LuaValue(lua_toboolean(L, index) != 0);
+        case LUA_TNUMBER:
+            if (lua_isinteger(L, index)) return LuaValue(static_cast<int64_t>(lua_tointeger(L, index)));
+            return LuaValue(static_cast<double>(lua_tonumber(L, index)));
+        case LUA_TSTRING: {
+            size_t n = 0;
+            const char* s = lua_tolstring(L, index, &n);
+            return LuaValue(std::string(s, n));
+        }
+        default:
+            return LuaValue();
     }
 }
 
 void PushValue(lua_State* L, const LuaValue& v) {
     switch (v.kind()) {
-    case LuaValue::Kind::Nil: lua_pushnil(L); break;
-    case LuaValue::Kind::Boolean: lua_pushboolean(L, v.AsBool() ? 1 : 0); break;
-    case LuaValue::Kind::Integer: lua_pushinteger(L, static_cast<lua_Integer>(v.AsInteger())); break;
-    case LuaValue::Kind::Number: lua_pushnumber(L, static_cast<lua_Number>(v.AsNumber())); break;
-    case LuaValue::Kind::String: lua_pushlstring(L, v.AsString().data(), v.AsString().size()); break;
+        case LuaValue::Kind::Nil:
+            lua_pushnil(L);
+            break;
+        case LuaValue::Kind::Boolean:
+            lua_pushboolean(L, v.AsBool() ? 1 : 0);
+            break;
+        case LuaValue::Kind::Integer:
+            lua_pushinteger(L, static_cast<lua_Integer>(v.AsInteger()));
+            break;
+        case LuaValue::Kind::Number:
+            lua_pushnumber(L, static_cast<lua_Number>(v.AsNumber()));
+            break;
+        case LuaValue::Kind::String:
+            lua_pushlstring(L, v.AsString().data(), v.AsString().size());
+            break;
     }
 }
 
-void PushName(lua_State* L, std::string_view name) { lua_pushlstring(L, name.data(), name.size()); }
+void PushName(lua_State* L, std::string_view name) {
+    lua_pushlstring(L, name.data(), name.size());
+}
 
 // Removes every entry of a registry table in place (the sandbox's proxies keep pointing at it).
 void ClearTable(lua_State* L, void* key) {
@@ -181,7 +197,8 @@ bool LuaSandbox::Protected(F& body) const {
 }
 
 template <class V, class Convert>
-std::vector<std::pair<std::string, V>> LuaSandbox::SortedEntries(const void* tableKey, Convert convert) const {
+std::vector<std::pair<std::string, V>> LuaSandbox::SortedEntries(const void* tableKey,
+                                                                 Convert convert) const {
     std::vector<std::pair<std::string, V>> out;
     auto body = [&](lua_State* L) {
         lua_rawgetp(L, LUA_REGISTRYINDEX, tableKey);
@@ -273,7 +290,8 @@ bool LuaSandbox::Build() {
         lua_newtable(L);
         lua_rawsetp(L, LUA_REGISTRYINDEX, &kCacheKey);
 
-        if (luaL_loadbufferx(L, kBootstrap, std::char_traits<char>::length(kBootstrap), "=bootstrap", "t") != LUA_OK) {
+        if (luaL_loadbufferx(L, kBootstrap, std::char_traits<char>::length(kBootstrap), "=bootstrap", "t") !=
+            LUA_OK) {
             failure = lua_tostring(L, -1);
             return;
         }
@@ -283,8 +301,9 @@ bool LuaSandbox::Build() {
         lua_rawsetp(L, LUA_REGISTRYINDEX, &kEnvKey);
 
         // Nothing outside the sandbox environment runs Lua, but leave nothing risky lying about.
-        for (const char* name : {"load", "loadstring", "dofile", "loadfile", "require", "collectgarbage", "print",
-                                 "pcall", "xpcall", "setmetatable", "getmetatable", "rawset", "rawget"}) {
+        for (const char* name :
+             {"load", "loadstring", "dofile", "loadfile", "require", "collectgarbage", "print", "pcall",
+              "xpcall", "setmetatable", "getmetatable", "rawset", "rawget"}) {
             lua_pushnil(L);
             lua_setglobal(L, name);
         }
@@ -313,7 +332,8 @@ void LuaSandbox::SetVariable(std::string_view name, const LuaValue& value) {
         PushValue(L, value);
         lua_rawset(L, -3);
     };
-    if (!Protected(body)) Log::Warning("[Dialogue] Variable '{0}' could not be set (out of memory).", std::string(name));
+    if (!Protected(body))
+        Log::Warning("[Dialogue] Variable '{0}' could not be set (out of memory).", std::string(name));
 }
 
 std::vector<std::pair<std::string, LuaValue>> LuaSandbox::Variables() const {
@@ -358,7 +378,8 @@ void LuaSandbox::SetQuestState(std::string_view quest, QuestState state) {
         lua_pushstring(L, QuestStateLuaText(state));
         lua_rawset(L, -3);
     };
-    if (!Protected(body)) Log::Warning("[Dialogue] Quest '{0}' could not be set (out of memory).", std::string(quest));
+    if (!Protected(body))
+        Log::Warning("[Dialogue] Quest '{0}' could not be set (out of memory).", std::string(quest));
 }
 
 std::vector<std::pair<std::string, QuestState>> LuaSandbox::Quests() const {

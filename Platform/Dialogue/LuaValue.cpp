@@ -22,15 +22,19 @@ double LuaValue::AsNumber() const {
 
 std::string LuaValue::ToText() const {
     switch (kind_) {
-    case Kind::Nil: return "nil";
-    case Kind::Boolean: return boolean_ ? "true" : "false";
-    case Kind::Integer: return std::to_string(integer_);
-    case Kind::Number: {
-        char buf[64];
-        auto r = std::to_chars(buf, buf + sizeof buf, number_);
-        return std::string(buf, r.ptr);
-    }
-    case Kind::String: return string_;
+        case Kind::Nil:
+            return "nil";
+        case Kind::Boolean:
+            return boolean_ ? "true" : "false";
+        case Kind::Integer:
+            return std::to_string(integer_);
+        case Kind::Number: {
+            char buf[64];
+            auto r = std::to_chars(buf, buf + sizeof buf, number_);
+            return std::string(buf, r.ptr);
+        }
+        case Kind::String:
+            return string_;
     }
     return "nil";
 }
@@ -38,11 +42,16 @@ std::string LuaValue::ToText() const {
 bool LuaValue::operator==(const LuaValue& other) const {
     if (kind_ != other.kind_) return false;
     switch (kind_) {
-    case Kind::Nil: return true;
-    case Kind::Boolean: return boolean_ == other.boolean_;
-    case Kind::Integer: return integer_ == other.integer_;
-    case Kind::Number: return std::memcmp(&number_, &other.number_, sizeof number_) == 0;
-    case Kind::String: return string_ == other.string_;
+        case Kind::Nil:
+            return true;
+        case Kind::Boolean:
+            return boolean_ == other.boolean_;
+        case Kind::Integer:
+            return integer_ == other.integer_;
+        case Kind::Number:
+            return std::memcmp(&number_, &other.number_, sizeof number_) == 0;
+        case Kind::String:
+            return string_ == other.string_;
     }
     return false;
 }

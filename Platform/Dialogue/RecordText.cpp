@@ -7,7 +7,9 @@ namespace platform {
 namespace {
 constexpr char kHex[] = "0123456789ABCDEF";
 
-bool Plain(unsigned char c) { return c > 0x20 && c < 0x7F && c != '%'; }
+bool Plain(unsigned char c) {
+    return c > 0x20 && c < 0x7F && c != '%';
+}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -142,7 +144,8 @@ RecordText::ParseResult RecordText::Parse(std::string_view text, std::string_vie
         ++lineNo;
         auto parts = Split(line);
         if (lineNo == 1) {
-            if (parts.size() != 2 || parts[0] != magic) return fail(lineNo, "not a " + std::string(magic) + " text");
+            if (parts.size() != 2 || parts[0] != magic)
+                return fail(lineNo, "not a " + std::string(magic) + " text");
             int v = 0;
             auto r = std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), v);
             if (r.ec != std::errc() || r.ptr != parts[1].data() + parts[1].size() || v != version)
@@ -154,8 +157,10 @@ RecordText::ParseResult RecordText::Parse(std::string_view text, std::string_vie
         for (size_t i = 0; i < parts.size(); ++i) {
             auto value = Unescape(parts[i]);
             if (!value) return fail(lineNo, "malformed field");
-            if (i == 0) rec.tag = std::move(*value);
-            else rec.fields.push_back(std::move(*value));
+            if (i == 0)
+                rec.tag = std::move(*value);
+            else
+                rec.fields.push_back(std::move(*value));
         }
         doc.records.push_back(std::move(rec));
         ++records;

@@ -26,7 +26,7 @@ public:
     struct Record {
         std::string tag;
         std::vector<std::string> fields;  // unescaped
-        int line = 0;                      // 1-based line in the text
+        int line = 0;                     // 1-based line in the text
     };
     struct Document {
         std::vector<Record> records;

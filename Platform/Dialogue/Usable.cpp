@@ -5,7 +5,9 @@
 
 namespace platform::dialogue {
 
-std::string Usable::GetName() const { return overrideName.empty() ? name() : overrideName; }
+std::string Usable::GetName() const {
+    return overrideName.empty() ? name() : overrideName;
+}
 
 void Usable::OnUseUsable(Transform* user) {
     if (!sceneObject()) return;

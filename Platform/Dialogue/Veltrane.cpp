@@ -34,8 +34,12 @@ void Veltrane::OnDisable() {
     questToken_ = replacedToken_ = 0;
 }
 
-void Veltrane::OnQuestStateChanged(std::string, QuestState) { UpdateTracker(); }
-void Veltrane::OnStateReplaced() { UpdateTracker(); }
+void Veltrane::OnQuestStateChanged(std::string, QuestState) {
+    UpdateTracker();
+}
+void Veltrane::OnStateReplaced() {
+    UpdateTracker();
+}
 
 void Veltrane::Reflect(TypeBuilder<Veltrane>& b) {
     b.Field("trackerText", &Veltrane::trackerText)

@@ -1,8 +1,8 @@
 #include "Platform/Files/Files.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,7 +89,8 @@ bool IsOurTemporary(std::string_view file, long& pid) {
     size_t lastDot = file.rfind('.');
     if (lastDot == std::string_view::npos || !digits(file.substr(lastDot + 1))) return false;
     size_t pidDot = file.rfind('.', lastDot - 1);
-    if (pidDot == std::string_view::npos || !digits(file.substr(pidDot + 1, lastDot - pidDot - 1))) return false;
+    if (pidDot == std::string_view::npos || !digits(file.substr(pidDot + 1, lastDot - pidDot - 1)))
+        return false;
     constexpr std::string_view kTmp = ".tmp";
     if (pidDot < 1 + 1 + kTmp.size() || file.substr(pidDot - kTmp.size(), kTmp.size()) != kTmp) return false;
     pid = std::stol(std::string(file.substr(pidDot + 1, lastDot - pidDot - 1)));
@@ -143,13 +144,20 @@ int Files::RemoveLeftoverTemporaries() {
 
 const char* FileErrorText(FileError error) {
     switch (error) {
-        case FileError::None: return "no error";
-        case FileError::InvalidName: return "invalid file name";
-        case FileError::CreateFolder: return "the folder could not be created";
-        case FileError::Open: return "the temporary file could not be created";
-        case FileError::Write: return "writing failed";
-        case FileError::Sync: return "flushing to the disk failed";
-        case FileError::Rename: return "the file could not be replaced";
+        case FileError::None:
+            return "no error";
+        case FileError::InvalidName:
+            return "invalid file name";
+        case FileError::CreateFolder:
+            return "the folder could not be created";
+        case FileError::Open:
+            return "the temporary file could not be created";
+        case FileError::Write:
+            return "writing failed";
+        case FileError::Sync:
+            return "flushing to the disk failed";
+        case FileError::Rename:
+            return "the file could not be replaced";
     }
     return "unknown error";
 }
@@ -193,7 +201,8 @@ bool Files::IsValidName(std::string_view name) {
     size_t start = 0;
     while (true) {
         size_t slash = name.find('/', start);
-        std::string_view part = name.substr(start, slash == std::string_view::npos ? name.npos : slash - start);
+        std::string_view part =
+            name.substr(start, slash == std::string_view::npos ? name.npos : slash - start);
         if (part == "..") return false;
         if (slash == std::string_view::npos) return !part.empty() && part != ".";
         start = slash + 1;
@@ -228,7 +237,8 @@ std::optional<std::string> Files::ReadFileAt(const std::string& path) {
     const auto size = fs::file_size(path, ec);
     if (!ec) text.reserve(static_cast<size_t>(size));
     char block[1 << 16];
-    while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, static_cast<size_t>(in.gcount()));
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        text.append(block, static_cast<size_t>(in.gcount()));
     if (in.bad()) return std::nullopt;
     return text;
 }

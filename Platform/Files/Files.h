@@ -7,8 +7,8 @@
 //
 // Names are relative to the data folder ("save.json", "inventories/player.json"). A name that could
 // leave the folder or does not name a file is refused: empty, absolute, holding a ".." component or
-// a NUL byte, or whose last component is empty or ".". A refused name does not exist, reads as nothing, is not
-// deleted and fails a write with `FileError::InvalidName`. Pass names here, never full paths.
+// a NUL byte, or whose last component is empty or ".". A refused name does not exist, reads as nothing, is
+// not deleted and fails a write with `FileError::InvalidName`. Pass names here, never full paths.
 //
 // `WriteText` is atomic: the text goes to a temporary file in the target's own folder, is flushed
 // to the disk (fsync), then renamed over the target. Readers see either the whole old text or the
@@ -26,12 +26,12 @@ namespace platform {
 
 enum class FileError {
     None,
-    InvalidName,       // the name was refused (see above)
-    CreateFolder,      // the data folder or a sub-folder could not be created
-    Open,              // the temporary file could not be created
-    Write,             // writing the text failed (disk full, file size limit ...)
-    Sync,              // flushing the text to the disk failed
-    Rename,            // the temporary file could not replace the target (e.g. it is a folder)
+    InvalidName,   // the name was refused (see above)
+    CreateFolder,  // the data folder or a sub-folder could not be created
+    Open,          // the temporary file could not be created
+    Write,         // writing the text failed (disk full, file size limit ...)
+    Sync,          // flushing the text to the disk failed
+    Rename,        // the temporary file could not replace the target (e.g. it is a folder)
 };
 
 // A short English description for logs ("invalid file name").

@@ -11,8 +11,12 @@ std::vector<Agent*> Agent::FindAll(bool includeInactive) {
     return w ? w->FindObjectsByType<Agent>(includeInactive) : std::vector<Agent*>{};
 }
 
-Health* Agent::GetHealth() const { return GetComponent<Health>(); }
-Combat* Agent::GetCombat() const { return GetComponent<Combat>(); }
+Health* Agent::GetHealth() const {
+    return GetComponent<Health>();
+}
+Combat* Agent::GetCombat() const {
+    return GetComponent<Combat>();
+}
 
 void Agent::Kill() {
     if (dead_) return;

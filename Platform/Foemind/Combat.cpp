@@ -7,7 +7,9 @@ void Combat::NotifyIncomingAttack(Transform* attacker) {
     ++notices_;
 }
 
-void Combat::Reflect(TypeBuilder<Combat>& b) { b.Property("IncomingAttackCount", &Combat::IncomingAttackCount); }
+void Combat::Reflect(TypeBuilder<Combat>& b) {
+    b.Property("IncomingAttackCount", &Combat::IncomingAttackCount);
+}
 
 PLATFORM_REGISTER_TYPE(Combat, "Foemind.Combat")
 

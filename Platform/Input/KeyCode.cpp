@@ -15,21 +15,32 @@ struct KeyName {
 
 const std::vector<KeyName>& Table() {
     static const std::vector<KeyName> table = [] {
-        std::vector<KeyName> t = {{KeyCode::None, "None"},       {KeyCode::Backspace, "Backspace"},
-                                  {KeyCode::Tab, "Tab"},         {KeyCode::Return, "Return"},
-                                  {KeyCode::Escape, "Escape"},   {KeyCode::Space, "Space"},
-                                  {KeyCode::Delete, "Delete"},   {KeyCode::UpArrow, "UpArrow"},
-                                  {KeyCode::DownArrow, "DownArrow"}, {KeyCode::RightArrow, "RightArrow"},
-                                  {KeyCode::LeftArrow, "LeftArrow"}, {KeyCode::LeftShift, "LeftShift"},
-                                  {KeyCode::RightShift, "RightShift"}, {KeyCode::LeftControl, "LeftControl"},
-                                  {KeyCode::RightControl, "RightControl"}, {KeyCode::LeftAlt, "LeftAlt"},
+        std::vector<KeyName> t = {{KeyCode::None, "None"},
+                                  {KeyCode::Backspace, "Backspace"},
+                                  {KeyCode::Tab, "Tab"},
+                                  {KeyCode::Return, "Return"},
+                                  {KeyCode::Escape, "Escape"},
+                                  {KeyCode::Space, "Space"},
+                                  {KeyCode::Delete, "Delete"},
+                                  {KeyCode::UpArrow, "UpArrow"},
+                                  {KeyCode::DownArrow, "DownArrow"},
+                                  {KeyCode::RightArrow, "RightArrow"},
+                                  {KeyCode::LeftArrow, "LeftArrow"},
+                                  {KeyCode::LeftShift, "LeftShift"},
+                                  {KeyCode::RightShift, "RightShift"},
+                                  {KeyCode::LeftControl, "LeftControl"},
+                                  {KeyCode::RightControl, "RightControl"},
+                                  {KeyCode::LeftAlt, "LeftAlt"},
                                   {KeyCode::RightAlt, "RightAlt"}};
         for (int i = 0; i <= 9; ++i)
-            t.push_back({static_cast<KeyCode>(static_cast<int>(KeyCode::Digit0) + i), std::string("Digit").append(std::to_string(i))});
+            t.push_back({static_cast<KeyCode>(static_cast<int>(KeyCode::Digit0) + i),
+                         std::string("Digit").append(std::to_string(i))});
         for (int i = 0; i < 26; ++i)
-            t.push_back({static_cast<KeyCode>(static_cast<int>(KeyCode::A) + i), std::string(1, static_cast<char>('A' + i))});
+            t.push_back({static_cast<KeyCode>(static_cast<int>(KeyCode::A) + i),
+                         std::string(1, static_cast<char>('A' + i))});
         for (int i = 0; i < 12; ++i)
-            t.push_back({static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + i), std::string("F").append(std::to_string(i + 1))});
+            t.push_back({static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + i),
+                         std::string("F").append(std::to_string(i + 1))});
         return t;
     }();
     return table;
@@ -65,7 +76,9 @@ std::string_view KeyCodeName(KeyCode key) {
     return (i >= 0 && i < kKeyCodeLimit) ? Names()[static_cast<size_t>(i)] : std::string_view{};
 }
 
-bool IsKnownKey(KeyCode key) { return key != KeyCode::None && !KeyCodeName(key).empty(); }
+bool IsKnownKey(KeyCode key) {
+    return key != KeyCode::None && !KeyCodeName(key).empty();
+}
 
 namespace {
 // Scene data and the runner give keys by name.

@@ -21,13 +21,18 @@ bool HasJsonForm(const TypeInfo* t) {
         case TypeKind::Double:
         case TypeKind::String:
         case TypeKind::Enum:
-        case TypeKind::Record: return true;
-        case TypeKind::List: return HasJsonForm(t->element);
-        default: return false;
+        case TypeKind::Record:
+            return true;
+        case TypeKind::List:
+            return HasJsonForm(t->element);
+        default:
+            return false;
     }
 }
 
-bool IsRecordType(const TypeInfo* t) { return t && (t->kind == TypeKind::Record || t->kind == TypeKind::Object); }
+bool IsRecordType(const TypeInfo* t) {
+    return t && (t->kind == TypeKind::Record || t->kind == TypeKind::Object);
+}
 
 // Kept per type: a type's fields never change once it is built, and small records are written and
 // read often enough (every saved component state) for the listing to cost more than the text.
@@ -63,10 +68,14 @@ const FieldTable& TableOf(const TypeInfo* t) {
 
 int64_t EnumValue(const TypeInfo* t, const void* p) {
     switch (t->enumBytes) {
-        case 1: return t->enumSigned ? *static_cast<const int8_t*>(p) : *static_cast<const uint8_t*>(p);
-        case 2: return t->enumSigned ? *static_cast<const int16_t*>(p) : *static_cast<const uint16_t*>(p);
-        case 8: return *static_cast<const int64_t*>(p);
-        default: return t->enumSigned ? *static_cast<const int32_t*>(p) : *static_cast<const uint32_t*>(p);
+        case 1:
+            return t->enumSigned ? *static_cast<const int8_t*>(p) : *static_cast<const uint8_t*>(p);
+        case 2:
+            return t->enumSigned ? *static_cast<const int16_t*>(p) : *static_cast<const uint16_t*>(p);
+        case 8:
+            return *static_cast<const int64_t*>(p);
+        default:
+            return t->enumSigned ? *static_cast<const int32_t*>(p) : *static_cast<const uint32_t*>(p);
     }
 }
 
@@ -116,7 +125,8 @@ public:
             NewLine(depth);
             out += table.keys[i];
             out += indented_ ? ": " : ":";
-            if (inPlace ? !ItemAt(f->address(const_cast<void*>(data)), f->type, depth) : !Item(v, f->type, depth))
+            if (inPlace ? !ItemAt(f->address(const_cast<void*>(data)), f->type, depth)
+                        : !Item(v, f->type, depth))
                 return false;
         }
         if (!first) NewLine(depth - 1);
@@ -139,9 +149,13 @@ private:
     // A value inside a container at `depth`.
     bool Item(const Value& v, const TypeInfo* t, int depth) {
         switch (t->kind) {
-            case TypeKind::Bool: out += v.AsBool() ? "true" : "false"; return true;
+            case TypeKind::Bool:
+                out += v.AsBool() ? "true" : "false";
+                return true;
             case TypeKind::Int:
-            case TypeKind::Enum: AppendNumber(out, v.AsInt()); return true;
+            case TypeKind::Enum:
+                AppendNumber(out, v.AsInt());
+                return true;
             case TypeKind::Float: {
                 float f = v.AsFloat();
                 if (!std::isfinite(f)) return Fail(JsonError::NonFinite);
@@ -157,18 +171,27 @@ private:
             case TypeKind::String:
                 if (!Json::AppendString(out, v.AsString())) return Fail(JsonError::InvalidUtf8);
                 return true;
-            case TypeKind::Record: return Record(t, v.AsRecord().data.get(), depth + 1);
-            case TypeKind::List: return List(v, t->element, depth + 1);
-            default: return Fail(JsonError::Unsupported);
+            case TypeKind::Record:
+                return Record(t, v.AsRecord().data.get(), depth + 1);
+            case TypeKind::List:
+                return List(v, t->element, depth + 1);
+            default:
+                return Fail(JsonError::Unsupported);
         }
     }
 
     // A value stored in place at `p` (ReadableInPlace), inside a container at `depth`.
     bool ItemAt(const void* p, const TypeInfo* t, int depth) {
         switch (t->kind) {
-            case TypeKind::Bool: out += *static_cast<const bool*>(p) ? "true" : "false"; return true;
-            case TypeKind::Int: AppendNumber(out, *static_cast<const int*>(p)); return true;
-            case TypeKind::Enum: AppendNumber(out, static_cast<int>(EnumValue(t, p))); return true;
+            case TypeKind::Bool:
+                out += *static_cast<const bool*>(p) ? "true" : "false";
+                return true;
+            case TypeKind::Int:
+                AppendNumber(out, *static_cast<const int*>(p));
+                return true;
+            case TypeKind::Enum:
+                AppendNumber(out, static_cast<int>(EnumValue(t, p)));
+                return true;
             case TypeKind::Float: {
                 float f = *static_cast<const float*>(p);
                 if (!std::isfinite(f)) return Fail(JsonError::NonFinite);
@@ -182,9 +205,11 @@ private:
                 return true;
             }
             case TypeKind::String:
-                if (!Json::AppendString(out, *static_cast<const std::string*>(p))) return Fail(JsonError::InvalidUtf8);
+                if (!Json::AppendString(out, *static_cast<const std::string*>(p)))
+                    return Fail(JsonError::InvalidUtf8);
                 return true;
-            case TypeKind::Record: return Record(t, p, depth + 1);
+            case TypeKind::Record:
+                return Record(t, p, depth + 1);
             case TypeKind::List: {
                 const int inner = depth + 1;
                 if (inner > Json::kMaxDepth) return Fail(JsonError::TooDeep);
@@ -199,7 +224,8 @@ private:
                 out += ']';
                 return true;
             }
-            default: return Fail(JsonError::Unsupported);
+            default:
+                return Fail(JsonError::Unsupported);
         }
     }
 
@@ -224,15 +250,17 @@ private:
 
 using Staged = std::vector<std::optional<Value>>;
 
-JsonError ReadFields(const JsonValue& object, const void* current, const std::vector<const FieldInfo*>& fields,
-                     Staged& staged);
+JsonError ReadFields(const JsonValue& object, const void* current,
+                     const std::vector<const FieldInfo*>& fields, Staged& staged);
 
 // Converts `node` for a member of type `t` whose value is now `current`. `has` false: keep it.
 JsonError Convert(const JsonValue& node, const TypeInfo* t, const Value& current, Value& out, bool& has) {
     has = true;
     if (node.IsNull()) {
-        if (t->kind == TypeKind::String) out = Value(std::string());
-        else has = false;
+        if (t->kind == TypeKind::String)
+            out = Value(std::string());
+        else
+            has = false;
         return JsonError::None;
     }
     switch (t->kind) {
@@ -290,19 +318,21 @@ JsonError Convert(const JsonValue& node, const TypeInfo* t, const Value& current
             for (const JsonValue& item : node.items()) {
                 Value v;
                 bool present = false;
-                if (JsonError e = Convert(item, t->element, Value(), v, present); e != JsonError::None) return e;
+                if (JsonError e = Convert(item, t->element, Value(), v, present); e != JsonError::None)
+                    return e;
                 if (present) items.push_back(std::move(v));
             }
             out = Value::MakeList(std::move(items));
             return JsonError::None;
         }
-        default: return JsonError::Unsupported;
+        default:
+            return JsonError::Unsupported;
     }
 }
 
 // Converts the members of `object` that name one of `fields`, without touching `current`.
-JsonError ReadFields(const JsonValue& object, const void* current, const std::vector<const FieldInfo*>& fields,
-                     Staged& staged) {
+JsonError ReadFields(const JsonValue& object, const void* current,
+                     const std::vector<const FieldInfo*>& fields, Staged& staged) {
     staged.assign(fields.size(), std::nullopt);
     for (const auto& [key, node] : object.members()) {
         size_t i = 0;
@@ -313,8 +343,10 @@ JsonError ReadFields(const JsonValue& object, const void* current, const std::ve
         Value v;
         bool has = false;
         if (JsonError e = Convert(node, f->type, now, v, has); e != JsonError::None) return e;
-        if (has) staged[i] = std::move(v);
-        else staged[i].reset();
+        if (has)
+            staged[i] = std::move(v);
+        else
+            staged[i].reset();
     }
     return JsonError::None;
 }
@@ -363,13 +395,27 @@ bool Json::AppendString(std::string& out, std::string_view s) {
         out.append(s.data() + plain, i - plain);
         plain = i + 1;
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 out += "\\u00";
                 out += kHex[c >> 4];

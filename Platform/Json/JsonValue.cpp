@@ -11,17 +11,28 @@ namespace platform {
 
 const char* JsonErrorText(JsonError error) {
     switch (error) {
-        case JsonError::None: return "no error";
-        case JsonError::Empty: return "empty text";
-        case JsonError::Syntax: return "syntax error";
-        case JsonError::InvalidUtf8: return "invalid UTF-8";
-        case JsonError::TooDeep: return "nested too deeply";
-        case JsonError::BadNumber: return "bad number";
-        case JsonError::NotAnObject: return "the top level is not an object";
-        case JsonError::WrongType: return "wrong type";
-        case JsonError::OutOfRange: return "number out of range";
-        case JsonError::NonFinite: return "non-finite number";
-        case JsonError::Unsupported: return "unsupported type";
+        case JsonError::None:
+            return "no error";
+        case JsonError::Empty:
+            return "empty text";
+        case JsonError::Syntax:
+            return "syntax error";
+        case JsonError::InvalidUtf8:
+            return "invalid UTF-8";
+        case JsonError::TooDeep:
+            return "nested too deeply";
+        case JsonError::BadNumber:
+            return "bad number";
+        case JsonError::NotAnObject:
+            return "the top level is not an object";
+        case JsonError::WrongType:
+            return "wrong type";
+        case JsonError::OutOfRange:
+            return "number out of range";
+        case JsonError::NonFinite:
+            return "non-finite number";
+        case JsonError::Unsupported:
+            return "unsupported type";
     }
     return "unknown error";
 }
@@ -30,17 +41,25 @@ namespace {
 
 JsonError FromParser(simdjson::error_code e) {
     switch (e) {
-        case simdjson::SUCCESS: return JsonError::None;
-        case simdjson::EMPTY: return JsonError::Empty;
-        case simdjson::UTF8_ERROR: return JsonError::InvalidUtf8;
-        case simdjson::DEPTH_ERROR: return JsonError::TooDeep;
+        case simdjson::SUCCESS:
+            return JsonError::None;
+        case simdjson::EMPTY:
+            return JsonError::Empty;
+        case simdjson::UTF8_ERROR:
+            return JsonError::InvalidUtf8;
+        case simdjson::DEPTH_ERROR:
+            return JsonError::TooDeep;
         case simdjson::NUMBER_ERROR:
-        case simdjson::NUMBER_OUT_OF_RANGE: return JsonError::BadNumber;
-        default: return JsonError::Syntax;
+        case simdjson::NUMBER_OUT_OF_RANGE:
+            return JsonError::BadNumber;
+        default:
+            return JsonError::Syntax;
     }
 }
 
-bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsJsonSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // The number tokens of a text the parser has accepted, in document order. Outside strings only
 // numbers hold '-' or digits, so a plain scan that skips strings finds exactly them.
@@ -132,7 +151,9 @@ struct JsonTreeBuilder {
                 out.boolean_ = b;
                 return true;
             }
-            case ET::NULL_VALUE: out.type_ = JsonValue::Type::Null; return true;
+            case ET::NULL_VALUE:
+                out.type_ = JsonValue::Type::Null;
+                return true;
         }
         return false;
     }

@@ -10,7 +10,9 @@ void Sinewlock::Effector::RemapTargets(const RefRemap& remap) {
     RemapRefs(target, remap);
 }
 
-void Sinewlock::LateUpdate() { Solve(); }
+void Sinewlock::LateUpdate() {
+    Solve();
+}
 
 void Sinewlock::Solve() {
     ++solveCount_;

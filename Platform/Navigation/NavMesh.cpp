@@ -5,7 +5,8 @@
 
 namespace platform {
 
-bool NavMesh::SamplePosition(const Vector3& sourcePosition, NavMeshHit& hit, float maxDistance, int areaMask) {
+bool NavMesh::SamplePosition(const Vector3& sourcePosition, NavMeshHit& hit, float maxDistance,
+                             int areaMask) {
     World* w = World::Current();
     if (!w) {
         hit = NavMeshHit{};

@@ -29,10 +29,11 @@ public:
     // The point of the mesh nearest to `sourcePosition` within `maxDistance` (straight-line
     // distance), over the areas of `areaMask`. A miss, including no mesh at all, resets `hit` and
     // returns false.
-    static bool SamplePosition(const Vector3& sourcePosition, NavMeshHit& hit, float maxDistance, int areaMask);
-    // The same on a given world.
-    static bool SamplePosition(World& world, const Vector3& sourcePosition, NavMeshHit& hit, float maxDistance,
+    static bool SamplePosition(const Vector3& sourcePosition, NavMeshHit& hit, float maxDistance,
                                int areaMask);
+    // The same on a given world.
+    static bool SamplePosition(World& world, const Vector3& sourcePosition, NavMeshHit& hit,
+                               float maxDistance, int areaMask);
 };
 
 }  // namespace platform

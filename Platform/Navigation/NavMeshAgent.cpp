@@ -12,7 +12,9 @@ void NavMeshAgent::OnEnable() {
     onNavMesh_ = NavMesh::SamplePosition(*world(), transform()->position(), hit, PlaceDistance, areaMask);
 }
 
-void NavMeshAgent::OnDisable() { onNavMesh_ = false; }
+void NavMeshAgent::OnDisable() {
+    onNavMesh_ = false;
+}
 
 bool NavMeshAgent::Warp(const Vector3& position) {
     if (!isActiveAndEnabled()) return false;

@@ -52,10 +52,16 @@ struct NavMeshSurface::Data {
 NavMeshSurface::NavMeshSurface() = default;
 NavMeshSurface::~NavMeshSurface() = default;
 
-bool NavMeshSurface::hasData() const { return data_ != nullptr; }
-int NavMeshSurface::polygonCount() const { return data_ ? data_->polygons : 0; }
+bool NavMeshSurface::hasData() const {
+    return data_ != nullptr;
+}
+int NavMeshSurface::polygonCount() const {
+    return data_ ? data_->polygons : 0;
+}
 
-void NavMeshSurface::RemoveData() { data_.reset(); }
+void NavMeshSurface::RemoveData() {
+    data_.reset();
+}
 
 void NavMeshSurface::Start() {
     if (!built_) BuildNavMesh();
@@ -116,22 +122,24 @@ bool NavMeshSurface::BuildNavMesh() {
     parts.cset = rcAllocContourSet();
     parts.pmesh = rcAllocPolyMesh();
     parts.dmesh = rcAllocPolyMeshDetail();
-    bool ok = parts.solid && parts.chf && parts.cset && parts.pmesh && parts.dmesh &&
-              rcCreateHeightfield(&ctx, *parts.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch) &&
-              rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *parts.solid,
-                                   cfg.walkableClimb);
+    bool ok =
+        parts.solid && parts.chf && parts.cset && parts.pmesh && parts.dmesh &&
+        rcCreateHeightfield(&ctx, *parts.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch) &&
+        rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *parts.solid,
+                             cfg.walkableClimb);
     if (ok) {
         rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *parts.solid);
         rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *parts.solid);
         rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *parts.solid);
-        ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *parts.solid, *parts.chf) &&
+        ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *parts.solid,
+                                       *parts.chf) &&
              (cfg.walkableRadius == 0 || rcErodeWalkableArea(&ctx, cfg.walkableRadius, *parts.chf)) &&
              rcBuildDistanceField(&ctx, *parts.chf) &&
              rcBuildRegions(&ctx, *parts.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
              rcBuildContours(&ctx, *parts.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *parts.cset) &&
              rcBuildPolyMesh(&ctx, *parts.cset, cfg.maxVertsPerPoly, *parts.pmesh) &&
-             rcBuildPolyMeshDetail(&ctx, *parts.pmesh, *parts.chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
-                                   *parts.dmesh);
+             rcBuildPolyMeshDetail(&ctx, *parts.pmesh, *parts.chf, cfg.detailSampleDist,
+                                   cfg.detailSampleMaxError, *parts.dmesh);
     }
     if (!ok) {
         Log::Warning("NavMeshSurface: building the navigation mesh of {0} failed.", name());
@@ -188,11 +196,13 @@ bool NavMeshSurface::BuildNavMesh() {
     return true;
 }
 
-bool NavMeshSurface::SamplePosition(const Vector3& sourcePosition, NavMeshHit& hit, float maxDistance, int areaMask) {
+bool NavMeshSurface::SamplePosition(const Vector3& sourcePosition, NavMeshHit& hit, float maxDistance,
+                                    int areaMask) {
     hit = NavMeshHit{};
     if (!built_) BuildNavMesh();
     if (!data_ || areaMask == 0 || !(maxDistance >= 0.0f)) return false;
-    if (!std::isfinite(sourcePosition.x) || !std::isfinite(sourcePosition.y) || !std::isfinite(sourcePosition.z))
+    if (!std::isfinite(sourcePosition.x) || !std::isfinite(sourcePosition.y) ||
+        !std::isfinite(sourcePosition.z))
         return false;
     dtQueryFilter filter;
     filter.setIncludeFlags(static_cast<unsigned short>(static_cast<unsigned>(areaMask) & 0xffffu));

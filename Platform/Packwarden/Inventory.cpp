@@ -9,7 +9,8 @@ namespace platform::packwarden {
 void Inventory::SetUp() {
     int wanted = slotCount;
     if (wanted > kMaxSlots) {
-        Log::WarningAt(this, "[Packwarden] Inventory '{0}' asks for {1} slots; it gets {2}.", inventoryName, slotCount, kMaxSlots);
+        Log::WarningAt(this, "[Packwarden] Inventory '{0}' asks for {1} slots; it gets {2}.", inventoryName,
+                       slotCount, kMaxSlots);
         wanted = kMaxSlots;
     }
     if (wanted > 0 && static_cast<int>(slots.size()) < wanted) slots.resize(static_cast<size_t>(wanted));
@@ -20,8 +21,10 @@ bool Inventory::AddItem(std::string_view item, int amount, int maxStack) {
     // First test that it fits, then place it: all or nothing.
     long long room = 0;
     for (const Slot& s : slots) {
-        if (s.IsEmpty()) room += maxStack;
-        else if (s.item == item && s.amount < maxStack) room += maxStack - s.amount;
+        if (s.IsEmpty())
+            room += maxStack;
+        else if (s.item == item && s.amount < maxStack)
+            room += maxStack - s.amount;
         if (room >= amount) break;
     }
     if (room < amount) return false;

@@ -51,19 +51,24 @@ bool Packwarden::AddItem(std::string_view inventoryName, std::string_view item, 
     return inv->AddItem(item, amount, def->maxStack);
 }
 
-void Packwarden::Awake() { ResolveCollaborators(); }
+void Packwarden::Awake() {
+    ResolveCollaborators();
+}
 
 void Packwarden::ResolveCollaborators() {
     if (!wallet && sceneObject()) wallet = sceneObject()->GetComponent<Wallet>();
     if (inventories.empty() && sceneObject())
-        for (Inventory* i : sceneObject()->GetComponentsInChildren<Inventory>(true)) inventories.emplace_back(i);
+        for (Inventory* i : sceneObject()->GetComponentsInChildren<Inventory>(true))
+            inventories.emplace_back(i);
 }
 
 void Packwarden::Start() {
     for (Inventory* i : GetInventories()) i->SetUp();
 }
 
-std::string Packwarden::SaveFileName() const { return "Packwarden/" + saveName + ".inv"; }
+std::string Packwarden::SaveFileName() const {
+    return "Packwarden/" + saveName + ".inv";
+}
 
 std::string Packwarden::SaveText() const {
     RecordText out(kMagic, kVersion);
@@ -86,7 +91,8 @@ Packwarden::Result Packwarden::Save() {
     // Before its first frame a master holds no slots yet; writing then would replace the player's
     // file with empty inventories.
     for (Inventory* inv : GetInventories())
-        if (!inv->IsSetUp() && inv->slotCount > 0) return {false, "not set up yet; '" + file + "' is left as it was"};
+        if (!inv->IsSetUp() && inv->slotCount > 0)
+            return {false, "not set up yet; '" + file + "' is left as it was"};
     FileError err = Files::WriteText(file, SaveText());
     if (err != FileError::None) return {false, "could not write '" + file + "': " + FileErrorText(err)};
     return {};
@@ -111,7 +117,9 @@ Packwarden::Result Packwarden::ApplySaveText(std::string_view text, std::string_
         bool ok = (rec.tag == "slot" && rec.fields.size() == 4 && ReadInt(rec.fields[1], a) && a >= 0 &&
                    !rec.fields[2].empty() && ReadInt(rec.fields[3], b) && b > 0) ||
                   (rec.tag == "currency" && rec.fields.size() == 2 && ReadInt(rec.fields[1], a) && a >= 0);
-        if (!ok) return {false, "'" + where + "' is damaged: line " + std::to_string(rec.line) + ": bad '" + rec.tag + "' record"};
+        if (!ok)
+            return {false, "'" + where + "' is damaged: line " + std::to_string(rec.line) + ": bad '" +
+                               rec.tag + "' record"};
     }
 
     std::vector<Inventory*> invs = GetInventories();
@@ -150,7 +158,8 @@ Packwarden::Result Packwarden::ApplySaveText(std::string_view text, std::string_
             c->amount = a;
         }
     }
-    if (!unresolved.empty()) return {false, "'" + where + "' holds entries that do not resolve (kept): " + unresolved};
+    if (!unresolved.empty())
+        return {false, "'" + where + "' holds entries that do not resolve (kept): " + unresolved};
     return {};
 }
 
@@ -158,9 +167,15 @@ void Packwarden::DebugLog(std::string_view text, int logType) {
     if (!debug) return;
     std::string line = "[Packwarden] " + std::string(text);
     switch (logType) {
-    case 2: Log::WarningAt(this, "{0}", line); break;
-    case 3: Log::InfoAt(this, "{0}", line); break;
-    default: Log::ErrorAt(this, "{0}", line); break;
+        case 2:
+            Log::WarningAt(this, "{0}", line);
+            break;
+        case 3:
+            Log::InfoAt(this, "{0}", line);
+            break;
+        default:
+            Log::ErrorAt(this, "{0}", line);
+            break;
     }
 }
 

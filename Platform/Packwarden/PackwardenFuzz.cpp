@@ -16,7 +16,8 @@ int FuzzPackwardenSaveText(const uint8_t* data, size_t size) {
     auto* master = obj->AddComponent<Packwarden>();
     master->RegisteredItems = {{"Sword", "Sword", 1}};
     world.Frame();
-    std::string_view text = size ? std::string_view(reinterpret_cast<const char*>(data), size) : std::string_view();
+    std::string_view text =
+        size ? std::string_view(reinterpret_cast<const char*>(data), size) : std::string_view();
     master->ApplySaveText(text, "fuzz");
     // Whatever was applied must save and load back to the same text.
     std::string saved = master->SaveText();

@@ -9,7 +9,9 @@ int Tallyboard::GetBuyPrice(const std::string& currency) const {
 }
 
 void Tallyboard::Price::Reflect(TypeBuilder<Price>& b) {
-    b.Flags(kTypeValueType | kTypeSerializable).Field("currency", &Price::currency).Field("amount", &Price::amount);
+    b.Flags(kTypeValueType | kTypeSerializable)
+        .Field("currency", &Price::currency)
+        .Field("amount", &Price::amount);
 }
 
 void Tallyboard::Reflect(TypeBuilder<Tallyboard>& b) {

@@ -16,7 +16,9 @@ const Wallet::Currency* Wallet::Find(std::string_view name) const {
     return nullptr;
 }
 
-bool Wallet::CurrencyExists(const std::string& name) const { return Find(name) != nullptr; }
+bool Wallet::CurrencyExists(const std::string& name) const {
+    return Find(name) != nullptr;
+}
 
 bool Wallet::AddCurrency(const std::string& name, int amount) {
     Currency* c = Find(name);

@@ -73,8 +73,8 @@ void ParticleSystem::Simulate(float seconds) {
     // Whole particles due this step, counted in double: a float debt stops changing once it is
     // large, and a huge rate must cost no more than filling the system up to its maximum.
     if (!(emitting > 0.0f)) return;
-    double debt = static_cast<double>(emitDebt_) +
-                  static_cast<double>(emitting) * std::max(0.0f, emissionRate);
+    double debt =
+        static_cast<double>(emitDebt_) + static_cast<double>(emitting) * std::max(0.0f, emissionRate);
     const double whole = std::isfinite(debt) ? std::floor(debt) : 0.0;
     emitDebt_ = std::isfinite(debt) ? static_cast<float>(debt - whole) : 0.0f;
     const double room = std::max(0, std::max(0, maxParticles) - static_cast<int>(ages_.size()));

@@ -51,10 +51,12 @@ void BoxCollider::CollectTriangles(std::vector<Vector3>& vertices, std::vector<i
     }
     const Vector3 worldCenter = Vector3(m * glm::vec4(center_, 1.0f));
     // Each face as its four corners (bit patterns); wound so the normal leaves the box.
-    static const int faces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+    static const int faces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                    {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
     for (const auto& f : faces) {
         const Vector3 faceCenter =
-            (vertices[base + f[0]] + vertices[base + f[1]] + vertices[base + f[2]] + vertices[base + f[3]]) * 0.25f;
+            (vertices[base + f[0]] + vertices[base + f[1]] + vertices[base + f[2]] + vertices[base + f[3]]) *
+            0.25f;
         const Vector3 outward = faceCenter - worldCenter;
         for (const auto& tri : {std::array<int, 3>{f[0], f[1], f[2]}, std::array<int, 3>{f[0], f[2], f[3]}}) {
             int a = base + tri[0], b = base + tri[1], c = base + tri[2];

@@ -8,7 +8,8 @@ namespace platform {
 
 namespace physics {
 
-void ScaledCapsule(float radius, float height, int axis, const Vector3& scale, float& scaledRadius, float& halfSegment) {
+void ScaledCapsule(float radius, float height, int axis, const Vector3& scale, float& scaledRadius,
+                   float& halfSegment) {
     axis = Clamp(axis, 0, 2);
     float cross = 0;
     for (int i = 0; i < 3; ++i)
@@ -19,9 +20,12 @@ void ScaledCapsule(float radius, float height, int axis, const Vector3& scale, f
 
 std::unique_ptr<btCollisionShape> MakeCapsuleShape(int axis, float scaledRadius, float halfSegment) {
     switch (axis) {
-        case 0: return std::make_unique<btCapsuleShapeX>(scaledRadius, 2.0f * halfSegment);
-        case 2: return std::make_unique<btCapsuleShapeZ>(scaledRadius, 2.0f * halfSegment);
-        default: return std::make_unique<btCapsuleShape>(scaledRadius, 2.0f * halfSegment);
+        case 0:
+            return std::make_unique<btCapsuleShapeX>(scaledRadius, 2.0f * halfSegment);
+        case 2:
+            return std::make_unique<btCapsuleShapeZ>(scaledRadius, 2.0f * halfSegment);
+        default:
+            return std::make_unique<btCapsuleShape>(scaledRadius, 2.0f * halfSegment);
     }
 }
 

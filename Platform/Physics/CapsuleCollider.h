@@ -35,7 +35,8 @@ private:
 
 namespace physics {
 // Capsule dimensions at a scale: radius and half the distance between the cap centres.
-void ScaledCapsule(float radius, float height, int axis, const Vector3& scale, float& scaledRadius, float& halfSegment);
+void ScaledCapsule(float radius, float height, int axis, const Vector3& scale, float& scaledRadius,
+                   float& halfSegment);
 // The collision shape of such a capsule.
 std::unique_ptr<btCollisionShape> MakeCapsuleShape(int axis, float scaledRadius, float halfSegment);
 }  // namespace physics

@@ -15,14 +15,17 @@ Collider::~Collider() {
     if (registeredIn_) registeredIn_->Remove(this);
 }
 
-int Collider::layer() const { return sceneObject() ? sceneObject()->layer() : 0; }
+int Collider::layer() const {
+    return sceneObject() ? sceneObject()->layer() : 0;
+}
 
 Rigidbody* Collider::attachedRigidbody() const {
     return sceneObject() ? sceneObject()->GetComponentInParent<Rigidbody>(true) : nullptr;
 }
 
 Bounds Collider::bounds() const {
-    if (!registeredIn_ || !shape_) return Bounds(transform() ? transform()->position() : Vector3(0, 0, 0), Vector3(0, 0, 0));
+    if (!registeredIn_ || !shape_)
+        return Bounds(transform() ? transform()->position() : Vector3(0, 0, 0), Vector3(0, 0, 0));
     registeredIn_->Sync(const_cast<Collider*>(this));
     btVector3 lo, hi;
     shape_->getAabb(object_->getWorldTransform(), lo, hi);

@@ -1,8 +1,8 @@
 #include "Platform/Physics/MeshCollider.h"
 
-#include <btBulletCollisionCommon.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletCollisionCommon.h>
 
 #include "Platform/Core/Transform.h"
 
@@ -61,7 +61,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(const Vector3& scale)
     // The previous scaled shape (which points at the tree) is gone before this is called.
     if (meshDirty_) RebuildMesh();
     if (!bvh_) return std::make_unique<btEmptyShape>();
-    auto scaled = std::make_unique<btScaledBvhTriangleMeshShape>(bvh_.get(), btVector3(scale.x, scale.y, scale.z));
+    auto scaled =
+        std::make_unique<btScaledBvhTriangleMeshShape>(bvh_.get(), btVector3(scale.x, scale.y, scale.z));
     scaled->setMargin(0);
     return scaled;
 }

@@ -46,8 +46,9 @@ public:
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Every collider whose volume overlaps (or touches) the sphere, in scene order (objects in
     // scene order, components in their object's order); valid for the duration of the caller's call.
-    static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask = AllLayers,
-                                                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static std::vector<Collider*> OverlapSphere(
+        const Vector3& center, float radius, int layerMask = AllLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Makes the collision world take over the current transforms now. Queries and physics steps do
     // this by themselves; the call is there for code that wants it at a point of its choosing.
     static void SyncTransforms();

@@ -16,12 +16,20 @@ namespace platform {
 
 namespace {
 
-btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
-Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
+btVector3 ToBt(const Vector3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+Vector3 FromBt(const btVector3& v) {
+    return Vector3(v.x(), v.y(), v.z());
+}
 
-Collider* ColliderOf(const btCollisionObject* o) { return o ? static_cast<Collider*>(o->getUserPointer()) : nullptr; }
+Collider* ColliderOf(const btCollisionObject* o) {
+    return o ? static_cast<Collider*>(o->getUserPointer()) : nullptr;
+}
 
-bool LayerIn(uint32_t mask, int layer) { return (mask >> static_cast<uint32_t>(layer & 31)) & 1u; }
+bool LayerIn(uint32_t mask, int layer) {
+    return (mask >> static_cast<uint32_t>(layer & 31)) & 1u;
+}
 
 // Position of a component in its object's component list (the order within an object).
 int IndexInObject(const Component* c) {
@@ -146,9 +154,12 @@ void PhysicsWorld::SyncTransforms() {
 
 bool PhysicsWorld::HitTriggers(QueryTriggerInteraction q) const {
     switch (q) {
-        case QueryTriggerInteraction::Ignore: return false;
-        case QueryTriggerInteraction::Collide: return true;
-        default: return queriesHitTriggers_;
+        case QueryTriggerInteraction::Ignore:
+            return false;
+        case QueryTriggerInteraction::Collide:
+            return true;
+        default:
+            return queriesHitTriggers_;
     }
 }
 
@@ -170,8 +181,8 @@ struct RayCandidates : btBroadphaseRayCallback {
 
 }  // namespace
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                           int layerMask, QueryTriggerInteraction triggers) {
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
     hit = RaycastHit{};
     const float len = glm::length(direction);
     if (layerMask == 0 || !(len > 0.0f) || !std::isfinite(len) || !(maxDistance >= 0.0f)) return false;
@@ -250,7 +261,8 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
         if (cp.getDistance() > 0) return 0;
-        const btCollisionObject* other = a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
+        const btCollisionObject* other =
+            a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
         Collider* c = ColliderOf(other);
         if (c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
         return 0;
@@ -268,8 +280,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
     AabbCandidates boxes;
     boxes.out = &candidates;
     const btScalar reach = radius + 1e-3f;  // the tree's test is strict; the exact test decides
-    broadphase_->aabbTest(ToBt(center) - btVector3(reach, reach, reach), ToBt(center) + btVector3(reach, reach, reach),
-                          boxes);
+    broadphase_->aabbTest(ToBt(center) - btVector3(reach, reach, reach),
+                          ToBt(center) + btVector3(reach, reach, reach), boxes);
 
     const uint32_t mask = static_cast<uint32_t>(layerMask);
     const bool hitTriggers = HitTriggers(triggers);
@@ -315,7 +327,8 @@ void PhysicsWorld::FindPairs(std::vector<Pair>& out) {
         };
         collisionWorld_->contactTest(trigger->object_.get(), cb);
         for (Collider* other : cb.found)
-            out.push_back({trigger->handle(), other->handle(), triggerObject->handle(), other->sceneObject()->handle()});
+            out.push_back({trigger->handle(), other->handle(), triggerObject->handle(),
+                           other->sceneObject()->handle()});
     }
     std::sort(out.begin(), out.end());
 }

@@ -51,8 +51,8 @@ public:
     void OnPhysics() override;
 
     void SyncTransforms();
-    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask,
-                 QueryTriggerInteraction triggers);
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                 int layerMask, QueryTriggerInteraction triggers);
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask,
                                          QueryTriggerInteraction triggers);
 

@@ -5,7 +5,8 @@
 
 namespace platform::physics {
 
-bool RayBox(const Vector3& origin, const Vector3& direction, const Vector3& half, float maxDistance, RayShapeHit& hit) {
+bool RayBox(const Vector3& origin, const Vector3& direction, const Vector3& half, float maxDistance,
+            RayShapeHit& hit) {
     float tNear = -std::numeric_limits<float>::infinity();
     float tFar = std::numeric_limits<float>::infinity();
     int nearAxis = -1;
@@ -59,7 +60,8 @@ float SphereEntry(const Vector3& origin, const Vector3& direction, const Vector3
 
 }  // namespace
 
-bool RaySphere(const Vector3& origin, const Vector3& direction, float radius, float maxDistance, RayShapeHit& hit) {
+bool RaySphere(const Vector3& origin, const Vector3& direction, float radius, float maxDistance,
+               RayShapeHit& hit) {
     float t = SphereEntry(origin, direction, Vector3(0, 0, 0), radius);
     if (t < 0.0f || t > maxDistance) return false;
     hit.distance = t;
@@ -127,7 +129,8 @@ bool SphereOverlapsBox(const Vector3& center, float radius, const Vector3& half)
     return glm::dot(d, d) <= radius * radius;
 }
 
-bool SphereOverlapsCapsule(const Vector3& center, float radius, int axis, float halfSegment, float capsuleRadius) {
+bool SphereOverlapsCapsule(const Vector3& center, float radius, int axis, float halfSegment,
+                           float capsuleRadius) {
     Vector3 d = center;
     d[axis] = center[axis] - Clamp(center[axis], -halfSegment, halfSegment);
     const float reach = radius + capsuleRadius;

@@ -4,13 +4,17 @@
 
 namespace platform {
 
-Vector3 Rigidbody::position() const { return transform() ? transform()->position() : Vector3(0, 0, 0); }
+Vector3 Rigidbody::position() const {
+    return transform() ? transform()->position() : Vector3(0, 0, 0);
+}
 
 void Rigidbody::SetPosition(const Vector3& p) {
     if (Transform* t = transform()) t->SetPosition(p);
 }
 
-Quaternion Rigidbody::rotation() const { return transform() ? transform()->rotation() : Quaternion(1, 0, 0, 0); }
+Quaternion Rigidbody::rotation() const {
+    return transform() ? transform()->rotation() : Quaternion(1, 0, 0, 0);
+}
 
 void Rigidbody::SetRotation(const Quaternion& q) {
     if (Transform* t = transform()) t->SetRotation(q);

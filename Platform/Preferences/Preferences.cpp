@@ -1,6 +1,5 @@
 #include "Platform/Preferences/Preferences.h"
 
-
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -51,7 +50,9 @@ Entry& Slot(std::string_view key) {
     return it->second;
 }
 
-std::string FilePath() { return Files::PathOf(Preferences::kFileName).value_or(Preferences::kFileName); }
+std::string FilePath() {
+    return Files::PathOf(Preferences::kFileName).value_or(Preferences::kFileName);
+}
 
 // One entry of the file; false when it is not one of ours.
 bool ParseEntry(const JsonValue& node, Entry& out) {
@@ -68,10 +69,14 @@ bool ParseEntry(const JsonValue& node, Entry& out) {
         out.kind = Entry::Kind::Float;
         if (value->type() == JsonValue::Type::String) {
             const std::string& v = value->text();
-            if (v == "NaN") out.f = std::numeric_limits<float>::quiet_NaN();
-            else if (v == "Infinity") out.f = std::numeric_limits<float>::infinity();
-            else if (v == "-Infinity") out.f = -std::numeric_limits<float>::infinity();
-            else return false;
+            if (v == "NaN")
+                out.f = std::numeric_limits<float>::quiet_NaN();
+            else if (v == "Infinity")
+                out.f = std::numeric_limits<float>::infinity();
+            else if (v == "-Infinity")
+                out.f = -std::numeric_limits<float>::infinity();
+            else
+                return false;
             return true;
         }
         return value->ToFloat(out.f) == JsonError::None;
@@ -126,9 +131,12 @@ ParseResult ParseFile(const std::string& text, Entries& out) {
 }
 
 void AppendFloat(std::string& out, float f) {
-    if (std::isnan(f)) out += "\"NaN\"";
-    else if (std::isinf(f)) out += f > 0 ? "\"Infinity\"" : "\"-Infinity\"";
-    else out += Json::NumberText(f);
+    if (std::isnan(f))
+        out += "\"NaN\"";
+    else if (std::isinf(f))
+        out += f > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+    else
+        out += Json::NumberText(f);
 }
 
 }  // namespace
@@ -179,7 +187,9 @@ void Preferences::DeleteKey(std::string_view key) {
     if (auto it = e.find(key); it != e.end()) e.erase(it);
 }
 
-void Preferences::DeleteAll() { Loaded().clear(); }
+void Preferences::DeleteAll() {
+    Loaded().clear();
+}
 
 FileError Preferences::Save() {
     std::string out = "{";
@@ -189,7 +199,9 @@ FileError Preferences::Save() {
         bool written = Json::AppendString(line, key);
         if (written) {
             switch (entry.kind) {
-                case Entry::Kind::Int: line += ": {\"type\": \"int\", \"value\": " + std::to_string(entry.i) + "}"; break;
+                case Entry::Kind::Int:
+                    line += ": {\"type\": \"int\", \"value\": " + std::to_string(entry.i) + "}";
+                    break;
                 case Entry::Kind::Float:
                     line += ": {\"type\": \"float\", \"value\": ";
                     AppendFloat(line, entry.f);
@@ -213,7 +225,8 @@ FileError Preferences::Save() {
     out += first ? "}" : "\n}";
     FileError e = Files::WriteText(kFileName, out);
     if (e != FileError::None)
-        Log::Warning("[Prefs] The preferences could not be saved to '{0}': {1}.", FilePath(), FileErrorText(e));
+        Log::Warning("[Prefs] The preferences could not be saved to '{0}': {1}.", FilePath(),
+                     FileErrorText(e));
     return e;
 }
 
@@ -225,8 +238,9 @@ void Preferences::Load() {
     if (!text) {
         std::error_code ec;
         if (std::filesystem::exists(FilePath(), ec))
-            Log::Warning("[Prefs] The preferences file '{0}' could not be read; starting with empty preferences.",
-                         FilePath());
+            Log::Warning(
+                "[Prefs] The preferences file '{0}' could not be read; starting with empty preferences.",
+                FilePath());
         return;
     }
     ParseResult r = ParseFile(*text, s.entries);
@@ -234,14 +248,16 @@ void Preferences::Load() {
         // The next save replaces the file: keep what was there for whoever wants to look at it.
         std::string copy = std::string(kFileName) + ".damaged";
         bool kept = Files::WriteText(copy, *text) == FileError::None;
-        Log::Warning("[Prefs] The preferences file '{0}' is damaged ({1}); starting with empty preferences{2}.",
-                     FilePath(), r.damaged,
-                     kept ? " (the damaged file is kept as '" + Files::PathOf(copy).value_or(copy) + "')" : "");
+        Log::Warning(
+            "[Prefs] The preferences file '{0}' is damaged ({1}); starting with empty preferences{2}.",
+            FilePath(), r.damaged,
+            kept ? " (the damaged file is kept as '" + Files::PathOf(copy).value_or(copy) + "')" : "");
     } else if (r.skipped > 0) {
-        Log::Warning("[Prefs] The preferences file '{0}' has {1} damaged entr{2} (the first is '{3}'); {4} skipped, "
-                     "the other preferences are kept.",
-                     FilePath(), r.skipped, r.skipped == 1 ? "y" : "ies", r.firstSkipped,
-                     r.skipped == 1 ? "it was" : "they were");
+        Log::Warning(
+            "[Prefs] The preferences file '{0}' has {1} damaged entr{2} (the first is '{3}'); {4} skipped, "
+            "the other preferences are kept.",
+            FilePath(), r.skipped, r.skipped == 1 ? "y" : "ies", r.firstSkipped,
+            r.skipped == 1 ? "it was" : "they were");
     }
 }
 

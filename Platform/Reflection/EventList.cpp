@@ -30,7 +30,8 @@ const MethodInfo* EventListBase::ResolveMethod(const PersistentCall& call, const
                                                const TypeInfo* argType) {
     if (!targetType) return nullptr;
     switch (call.mode) {
-        case PersistentCall::Mode::Void: return targetType->FindMethod(call.method, size_t{0}, kPublic | kInstance);
+        case PersistentCall::Mode::Void:
+            return targetType->FindMethod(call.method, size_t{0}, kPublic | kInstance);
         case PersistentCall::Mode::Dynamic: {
             const TypeInfo* params[] = {argType};
             return targetType->FindMethod(call.method, params, kPublic | kInstance);
@@ -61,7 +62,9 @@ void EventListBase::InvokePersistent(const Value* raised) const {
         bool ok = false;
         bool returned = GuardedCall(target, call.method, [&] {
             switch (call.mode) {
-                case PersistentCall::Mode::Void: ok = m->invoke(target, {}, nullptr); break;
+                case PersistentCall::Mode::Void:
+                    ok = m->invoke(target, {}, nullptr);
+                    break;
                 case PersistentCall::Mode::Fixed:
                     ok = m->invoke(target, std::span<const Value>(&call.argument, 1), nullptr);
                     break;
@@ -70,7 +73,8 @@ void EventListBase::InvokePersistent(const Value* raised) const {
                     break;
             }
         });
-        if (returned && !ok) Log::Error("Event call {0}.{1}: argument does not fit.", target->DisplayName(), call.method);
+        if (returned && !ok)
+            Log::Error("Event call {0}.{1}: argument does not fit.", target->DisplayName(), call.method);
     }
 }
 

@@ -23,11 +23,11 @@ namespace platform {
 
 struct PersistentCall {
     enum class Mode { Void, Fixed, Dynamic };
-    ObjectHandle target;       // an engine object, or empty with `singletonType`
-    std::string singletonType; // type name whose static "Instance" is the target
+    ObjectHandle target;        // an engine object, or empty with `singletonType`
+    std::string singletonType;  // type name whose static "Instance" is the target
     std::string method;
     Mode mode = Mode::Void;
-    Value argument;            // Mode::Fixed
+    Value argument;  // Mode::Fixed
 };
 
 class EventListBase {

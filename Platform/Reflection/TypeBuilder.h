@@ -66,9 +66,13 @@ struct IsSharedPtr<std::shared_ptr<U>> : std::true_type {
 };
 
 template <class T>
-concept HasReflect = requires(TypeBuilder<T>& b) { T::Reflect(b); };
+concept HasReflect = requires(TypeBuilder<T>& b) {
+    T::Reflect(b);
+};
 template <class T>
-concept HasSuper = requires { typename T::Super; };
+concept HasSuper = requires {
+    typename T::Super;
+};
 
 template <class T>
 TypeInfo& TypeStorage() {
@@ -86,21 +90,30 @@ template <class T>
 struct ExternalReflect;
 
 template <class T>
-concept HasExternalReflect = requires(TypeBuilder<T>& b) { ExternalReflect<T>::Reflect(b); };
+concept HasExternalReflect = requires(TypeBuilder<T>& b) {
+    ExternalReflect<T>::Reflect(b);
+};
 
 template <class T>
-concept ReflectedRecord = (detail::HasReflect<T> || HasExternalReflect<T>) && !std::is_base_of_v<Object, T>;
+concept ReflectedRecord = (detail::HasReflect<T> || HasExternalReflect<T>)&&!std::is_base_of_v<Object, T>;
 
 template <class T>
 const TypeInfo* TypeOf() {
     using U = std::remove_cvref_t<T>;
-    if constexpr (std::is_same_v<U, void>) return BuiltinType(TypeKind::Void);
-    else if constexpr (std::is_same_v<U, bool>) return BuiltinType(TypeKind::Bool);
-    else if constexpr (std::is_same_v<U, int>) return BuiltinType(TypeKind::Int);
-    else if constexpr (std::is_same_v<U, float>) return BuiltinType(TypeKind::Float);
-    else if constexpr (std::is_same_v<U, double>) return BuiltinType(TypeKind::Double);
-    else if constexpr (std::is_same_v<U, std::string>) return BuiltinType(TypeKind::String);
-    else if constexpr (detail::IsSharedPtr<U>::value) return TypeOf<typename detail::IsSharedPtr<U>::Element>();
+    if constexpr (std::is_same_v<U, void>)
+        return BuiltinType(TypeKind::Void);
+    else if constexpr (std::is_same_v<U, bool>)
+        return BuiltinType(TypeKind::Bool);
+    else if constexpr (std::is_same_v<U, int>)
+        return BuiltinType(TypeKind::Int);
+    else if constexpr (std::is_same_v<U, float>)
+        return BuiltinType(TypeKind::Float);
+    else if constexpr (std::is_same_v<U, double>)
+        return BuiltinType(TypeKind::Double);
+    else if constexpr (std::is_same_v<U, std::string>)
+        return BuiltinType(TypeKind::String);
+    else if constexpr (detail::IsSharedPtr<U>::value)
+        return TypeOf<typename detail::IsSharedPtr<U>::Element>();
     else {
         TypeInfo& info = detail::TypeStorage<U>();
         if (!info.built) detail::Build<U>(info);
@@ -165,7 +178,7 @@ struct ValueTraits<std::string> {
     }
 };
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct ValueTraits<E> {
     static Value To(E e) { return Value(static_cast<int>(e)); }
     static bool From(const Value& v, E& out) {
@@ -203,7 +216,7 @@ struct ValueTraits<Ref<U>> {
     }
 };
 template <class U, class A>
-    requires HasValueTraits<U>
+requires HasValueTraits<U>
 struct ValueTraits<std::vector<U, A>> {
     static Value To(const std::vector<U, A>& list) {
         std::vector<Value> items;
@@ -229,8 +242,7 @@ struct ValueTraits<std::vector<U, A>> {
     }
 };
 template <class T>
-    requires(ReflectedRecord<T> && std::is_copy_constructible_v<T>)
-struct ValueTraits<T> {
+requires(ReflectedRecord<T>&& std::is_copy_constructible_v<T>) struct ValueTraits<T> {
     static Value To(const T& t) { return Value::Box(TypeOf<T>(), std::make_shared<T>(t)); }
     static bool From(const Value& v, T& out) {
         if (v.kind() != Value::Kind::Record) return false;
@@ -241,11 +253,12 @@ struct ValueTraits<T> {
     }
 };
 template <class T>
-    requires ReflectedRecord<T>
+requires ReflectedRecord<T>
 struct ValueTraits<std::shared_ptr<T>> {
     static Value To(const std::shared_ptr<T>& p) {
         if (!p) return Value();
-        return Value::Box(TypeOf<T>(), std::static_pointer_cast<void>(std::const_pointer_cast<std::remove_const_t<T>>(p)));
+        return Value::Box(TypeOf<T>(),
+                          std::static_pointer_cast<void>(std::const_pointer_cast<std::remove_const_t<T>>(p)));
     }
     static bool From(const Value& v, std::shared_ptr<T>& out) {
         if (v.kind() == Value::Kind::None) {
@@ -304,8 +317,12 @@ public:
         f.type = TypeOf<M>();
         f.isPublic = isPublic;
         if constexpr (HasValueTraits<M>) {
-            f.get = [member](const void* obj) { return ValueTraits<M>::To(static_cast<const T*>(obj)->*member); };
-            f.set = [member](void* obj, const Value& v) { return ValueTraits<M>::From(v, static_cast<T*>(obj)->*member); };
+            f.get = [member](const void* obj) {
+                return ValueTraits<M>::To(static_cast<const T*>(obj)->*member);
+            };
+            f.set = [member](void* obj, const Value& v) {
+                return ValueTraits<M>::From(v, static_cast<T*>(obj)->*member);
+            };
         }
         f.address = [member](void* obj) -> void* { return &(static_cast<T*>(obj)->*member); };
         f.direct = !detail::IsSharedPtr<M>::value;
@@ -341,14 +358,17 @@ public:
 
     // Getter `R (T::*)() const`; setter `void (T::*)(A)` or nullptr for read-only.
     template <class R, class S = std::nullptr_t>
-    TypeBuilder& Property(std::string name, R (T::*getter)() const, S setter = nullptr, bool isPublic = true) {
+    TypeBuilder& Property(std::string name, R (T::*getter)() const, S setter = nullptr,
+                          bool isPublic = true) {
         using V = std::remove_cvref_t<R>;
         PropertyInfo p;
         p.name = std::move(name);
         p.type = TypeOf<V>();
         p.isPublic = isPublic;
         if constexpr (HasValueTraits<V>) {
-            p.get = [getter](const void* obj) { return ValueTraits<V>::To((static_cast<const T*>(obj)->*getter)()); };
+            p.get = [getter](const void* obj) {
+                return ValueTraits<V>::To((static_cast<const T*>(obj)->*getter)());
+            };
             if constexpr (!std::is_same_v<S, std::nullptr_t>) {
                 p.set = [setter](void* obj, const Value& v) {
                     V tmp{};
@@ -388,13 +408,15 @@ public:
 
     template <class R, class... A>
     TypeBuilder& Method(std::string name, R (T::*fn)(A...), bool isPublic = true) {
-        return AddMethod<R, A...>(std::move(name), isPublic, false,
-                                  [fn](void* obj, auto&&... a) -> R { return (static_cast<T*>(obj)->*fn)(a...); });
+        return AddMethod<R, A...>(std::move(name), isPublic, false, [fn](void* obj, auto&&... a) -> R {
+            return (static_cast<T*>(obj)->*fn)(a...);
+        });
     }
     template <class R, class... A>
     TypeBuilder& Method(std::string name, R (T::*fn)(A...) const, bool isPublic = true) {
-        return AddMethod<R, A...>(std::move(name), isPublic, false,
-                                  [fn](void* obj, auto&&... a) -> R { return (static_cast<const T*>(obj)->*fn)(a...); });
+        return AddMethod<R, A...>(std::move(name), isPublic, false, [fn](void* obj, auto&&... a) -> R {
+            return (static_cast<const T*>(obj)->*fn)(a...);
+        });
     }
     template <class R, class... A>
     TypeBuilder& PrivateMethod(std::string name, R (T::*fn)(A...)) {
@@ -402,7 +424,8 @@ public:
     }
     template <class R, class... A>
     TypeBuilder& StaticMethod(std::string name, R (*fn)(A...), bool isPublic = true) {
-        return AddMethod<R, A...>(std::move(name), isPublic, true, [fn](void*, auto&&... a) -> R { return fn(a...); });
+        return AddMethod<R, A...>(std::move(name), isPublic, true,
+                                  [fn](void*, auto&&... a) -> R { return fn(a...); });
     }
 
     TypeBuilder& EnumValue(std::string name, int value) {
@@ -442,8 +465,10 @@ private:
         } else {
             auto r = call(obj, std::get<I>(converted)...);
             if (result) {
-                if constexpr (HasValueTraits<std::remove_cvref_t<R>>) *result = ValueTraits<std::remove_cvref_t<R>>::To(r);
-                else *result = Value();
+                if constexpr (HasValueTraits<std::remove_cvref_t<R>>)
+                    *result = ValueTraits<std::remove_cvref_t<R>>::To(r);
+                else
+                    *result = Value();
             }
         }
         return true;
@@ -501,8 +526,10 @@ void Build(TypeInfo& info) {
                 };
         }
         TypeBuilder<T> b(info);
-        if constexpr (HasReflect<T>) T::Reflect(b);
-        else ExternalReflect<T>::Reflect(b);
+        if constexpr (HasReflect<T>)
+            T::Reflect(b);
+        else
+            ExternalReflect<T>::Reflect(b);
         if constexpr (requires(std::string_view n) {
                           { T::Find(n) } -> std::convertible_to<std::shared_ptr<T>>;
                       }) {
@@ -539,7 +566,7 @@ struct ExternalReflect<glm::quat> {
 
 // Names of an enum's values (scene data may give enum fields by name). Call from a Reflect body.
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void SetEnumNames(std::initializer_list<EnumValueInfo> values) {
     const_cast<TypeInfo*>(TypeOf<E>())->enumValues = values;
 }
@@ -549,7 +576,8 @@ void SetEnumNames(std::initializer_list<EnumValueInfo> values) {
 template <class T>
 bool RegisterType(const char* fullName) {
     TypeInfo* info = const_cast<TypeInfo*>(TypeOf<T>());
-    if constexpr (std::is_base_of_v<Object, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+    if constexpr (std::is_base_of_v<Object, T> && !std::is_abstract_v<T> &&
+                  std::is_default_constructible_v<T>) {
         info->createObject = [] { return static_cast<Object*>(new T()); };
     }
     TypeRegistry::Register(info, fullName);

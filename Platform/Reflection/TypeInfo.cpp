@@ -39,7 +39,8 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view n, std::span<const TypeI
                                        uint32_t filter) const {
     for (const TypeInfo* t = this; t; t = t->base)
         for (const MethodInfo& m : t->methods) {
-            if (m.name != n || !Matches(m.isPublic, m.isStatic, filter) || m.parameters.size() != params.size())
+            if (m.name != n || !Matches(m.isPublic, m.isStatic, filter) ||
+                m.parameters.size() != params.size())
                 continue;
             bool same = true;
             for (size_t i = 0; i < params.size(); ++i) same = same && m.parameters[i] == params[i];
@@ -51,7 +52,8 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view n, std::span<const TypeI
 const MethodInfo* TypeInfo::FindMethod(std::string_view n, size_t paramCount, uint32_t filter) const {
     for (const TypeInfo* t = this; t; t = t->base)
         for (const MethodInfo& m : t->methods)
-            if (m.name == n && m.parameters.size() == paramCount && Matches(m.isPublic, m.isStatic, filter)) return &m;
+            if (m.name == n && m.parameters.size() == paramCount && Matches(m.isPublic, m.isStatic, filter))
+                return &m;
     return nullptr;
 }
 
@@ -137,7 +139,9 @@ const TypeInfo* TypeRegistry::FindByQualifiedName(std::string_view q) {
     return it == m.end() ? nullptr : it->second;
 }
 
-const std::vector<const TypeInfo*>& TypeRegistry::All() { return Reg().all; }
+const std::vector<const TypeInfo*>& TypeRegistry::All() {
+    return Reg().all;
+}
 
 void ExternalReflect<glm::vec2>::Reflect(TypeBuilder<glm::vec2>& b) {
     b.Flags(kTypeValueType | kTypeSerializable).Field("x", &glm::vec2::x).Field("y", &glm::vec2::y);

@@ -49,7 +49,7 @@ struct FieldInfo {
     bool isStatic = false;
     std::function<Value(const void* instance)> get;
     std::function<bool(void* instance, const Value& v)> set;  // false: the value does not fit
-    std::function<void*(void* instance)> address;              // the member itself
+    std::function<void*(void* instance)> address;             // the member itself
     // The member is stored as `type` names it (a record held by value, not through a shared
     // pointer): readers and writers may go through `address` instead of boxing a `Value`.
     bool direct = false;
@@ -62,7 +62,7 @@ struct PropertyInfo {
     const TypeInfo* type = nullptr;
     bool isPublic = true;
     bool isStatic = false;
-    std::function<Value(const void* instance)> get;            // empty: not readable
+    std::function<Value(const void* instance)> get;           // empty: not readable
     std::function<bool(void* instance, const Value& v)> set;  // empty: not writable
     bool CanRead() const { return static_cast<bool>(get); }
     bool CanWrite() const { return static_cast<bool>(set); }
@@ -93,8 +93,8 @@ struct TypeInfo {
     uint32_t callbackMask = 0;  // engine callbacks a component type overrides
     bool registered = false;
     bool built = false;
-    bool disallowMultiple = false;                      // components: one per object
-    std::vector<const TypeInfo*> requiredComponents;    // components: companions added first
+    bool disallowMultiple = false;                    // components: one per object
+    std::vector<const TypeInfo*> requiredComponents;  // components: companions added first
 
     std::vector<FieldInfo> fields;  // own fields, declaration order
     std::vector<PropertyInfo> properties;
@@ -122,7 +122,9 @@ struct TypeInfo {
     bool IsPrimitive() const { return flags & kTypePrimitive; }
     bool IsEnumerable() const { return flags & kTypeEnumerable; }
     bool IsSerializable() const { return flags & kTypeSerializable; }
-    bool IsNumber() const { return kind == TypeKind::Int || kind == TypeKind::Float || kind == TypeKind::Double; }
+    bool IsNumber() const {
+        return kind == TypeKind::Int || kind == TypeKind::Float || kind == TypeKind::Double;
+    }
     // True for this type and every type derived from it.
     bool IsSubclassOf(const TypeInfo* other) const;
 

@@ -5,23 +5,33 @@
 
 namespace platform {
 
-int Value::AsInt() const { return kind() == Kind::Int ? std::get<int>(v_) : 0; }
+int Value::AsInt() const {
+    return kind() == Kind::Int ? std::get<int>(v_) : 0;
+}
 
 float Value::AsFloat() const {
     switch (kind()) {
-        case Kind::Int: return static_cast<float>(std::get<int>(v_));
-        case Kind::Float: return std::get<float>(v_);
-        case Kind::Double: return static_cast<float>(std::get<double>(v_));
-        default: return 0.0f;
+        case Kind::Int:
+            return static_cast<float>(std::get<int>(v_));
+        case Kind::Float:
+            return std::get<float>(v_);
+        case Kind::Double:
+            return static_cast<float>(std::get<double>(v_));
+        default:
+            return 0.0f;
     }
 }
 
 double Value::AsDouble() const {
     switch (kind()) {
-        case Kind::Int: return std::get<int>(v_);
-        case Kind::Float: return std::get<float>(v_);
-        case Kind::Double: return std::get<double>(v_);
-        default: return 0.0;
+        case Kind::Int:
+            return std::get<int>(v_);
+        case Kind::Float:
+            return std::get<float>(v_);
+        case Kind::Double:
+            return std::get<double>(v_);
+        default:
+            return 0.0;
     }
 }
 
@@ -44,12 +54,18 @@ const std::vector<Value>& Value::AsList() const {
 
 std::string Value::ToString() const {
     switch (kind()) {
-        case Kind::None: return "null";
-        case Kind::Bool: return AsBool() ? "True" : "False";
-        case Kind::Int: return std::to_string(AsInt());
-        case Kind::Float: return FormatFloat(std::get<float>(v_));
-        case Kind::Double: return FormatDouble(std::get<double>(v_));
-        case Kind::String: return AsString();
+        case Kind::None:
+            return "null";
+        case Kind::Bool:
+            return AsBool() ? "True" : "False";
+        case Kind::Int:
+            return std::to_string(AsInt());
+        case Kind::Float:
+            return FormatFloat(std::get<float>(v_));
+        case Kind::Double:
+            return FormatDouble(std::get<double>(v_));
+        case Kind::String:
+            return AsString();
         case Kind::Object: {
             Object* o = AsObject();
             return o ? o->DisplayName() : "null";

@@ -35,7 +35,9 @@ public:
     Value(const char* s) : v_(std::string(s)) {}
     Value(ObjectHandle h) : v_(h) {}
     static Value FromObject(const Object* o) { return Value(o ? o->handle() : ObjectHandle{}); }
-    static Value Box(const TypeInfo* type, std::shared_ptr<void> data) { return Value(BoxedValue{type, std::move(data)}); }
+    static Value Box(const TypeInfo* type, std::shared_ptr<void> data) {
+        return Value(BoxedValue{type, std::move(data)});
+    }
     static Value MakeList(std::vector<Value> items) {
         Value v;
         v.v_ = std::make_shared<const std::vector<Value>>(std::move(items));
@@ -51,7 +53,9 @@ public:
     float AsFloat() const;    // any number widened or narrowed; other kinds 0
     double AsDouble() const;  // any number; other kinds 0
     const std::string& AsString() const;
-    ObjectHandle AsHandle() const { return kind() == Kind::Object ? std::get<ObjectHandle>(v_) : ObjectHandle{}; }
+    ObjectHandle AsHandle() const {
+        return kind() == Kind::Object ? std::get<ObjectHandle>(v_) : ObjectHandle{};
+    }
     Object* AsObject() const { return Object::Resolve(AsHandle()); }
     const BoxedValue& AsRecord() const;
     const std::vector<Value>& AsList() const;

@@ -23,7 +23,6 @@ Registry& Reg() {
     return r;
 }
 
-
 }  // namespace
 
 Resources::Loader Resources::SetLoader(Loader loader) {

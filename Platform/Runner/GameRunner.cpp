@@ -64,7 +64,8 @@ extern "C" void OnStopSignal(int signal) {
 extern "C" void OnWatchdog(int) {
     if (g_stopSignal <= 0) return;
     if (g_busy && g_progress == g_progressAtSignal)
-        StopAtOnce(g_stopSignal, "the game was stuck: the frame under way had not ended 3 s after the stop signal");
+        StopAtOnce(g_stopSignal,
+                   "the game was stuck: the frame under way had not ended 3 s after the stop signal");
     // The run moved on: its orderly quit is under way. Look again later.
     g_progressAtSignal = g_progress;
     ::alarm(GameRunner::kStuckSeconds);
@@ -239,7 +240,7 @@ std::string GameRunner::Summary(const std::string& script, int exitCode) const {
       << "expectations:  " << expectationsHeld_ << " held, " << expectationsFailed_ << " failed\n"
       << "frames:        " << framesRun_ << "\n"
       << "game time:     " << FormatDouble(time) << " s\n"
-      << "real time:     " << FormatDouble(realtime) <<  " s (wall clock " << wall << " s)\n"
+      << "real time:     " << FormatDouble(realtime) << " s (wall clock " << wall << " s)\n"
       << "active scene:  " << (scene.empty() ? std::string("none") : scene) << "\n"
       << "data folder:   " << Files::DataFolder() << "\n"
       << "result:        " << (exitCode == 0 ? "passed" : "FAILED") << " (exit code " << exitCode << ")\n";

@@ -6,7 +6,9 @@
 namespace platform {
 namespace {
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char Lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
     if (prefix.size() > s.size()) return false;
@@ -35,8 +37,8 @@ size_t NameSuggestions::Distance(std::string_view a, std::string_view b) {
     return at(n, m);
 }
 
-std::vector<std::string> NameSuggestions::Nearest(std::string_view word, const std::vector<std::string>& names,
-                                                  size_t max) {
+std::vector<std::string> NameSuggestions::Nearest(std::string_view word,
+                                                  const std::vector<std::string>& names, size_t max) {
     struct Candidate {
         size_t distance;
         size_t order;
@@ -48,7 +50,8 @@ std::vector<std::string> NameSuggestions::Nearest(std::string_view word, const s
         if (name.empty() || name.size() > 256) continue;
         const size_t limit = std::max<size_t>(1, std::max(word.size(), name.size()) / 3);
         size_t dist = Distance(word, name);
-        const bool prefix = word.size() >= 2 && (StartsWithNoCase(name, word) || StartsWithNoCase(word, name));
+        const bool prefix =
+            word.size() >= 2 && (StartsWithNoCase(name, word) || StartsWithNoCase(word, name));
         if (dist <= limit || prefix) near.push_back({prefix && dist > limit ? limit : dist, i});
     }
     std::stable_sort(near.begin(), near.end(),
@@ -61,7 +64,8 @@ std::vector<std::string> NameSuggestions::Nearest(std::string_view word, const s
     return out;
 }
 
-std::string NameSuggestions::Hint(std::string_view word, const std::vector<std::string>& names, size_t listUpTo) {
+std::string NameSuggestions::Hint(std::string_view word, const std::vector<std::string>& names,
+                                  size_t listUpTo) {
     std::string out;
     std::vector<std::string> near = Nearest(word, names);
     if (!near.empty()) {

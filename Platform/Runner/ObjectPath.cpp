@@ -24,16 +24,19 @@ Segment ParseSegment(std::string_view part) {
         std::string_view digits = part.substr(hash + 1);
         int n = 0;
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-        if (ec == std::errc() && end == digits.data() + digits.size() && n >= 1) return {part.substr(0, hash), n};
+        if (ec == std::errc() && end == digits.data() + digits.size() && n >= 1)
+            return {part.substr(0, hash), n};
     }
     return {part, 0};
 }
 
-bool Alive(const SceneObject* o) { return o && Object::Resolve(o->handle()) == o; }
+bool Alive(const SceneObject* o) {
+    return o && Object::Resolve(o->handle()) == o;
+}
 
 struct Search {
     const std::vector<Segment>& segments;
-    size_t deepest = 0;                  // the first segment no candidate matched
+    size_t deepest = 0;                   // the first segment no candidate matched
     std::vector<std::string> namesThere;  // names at that level, for suggestions
     bool noted = false;
 
@@ -94,9 +97,11 @@ SceneObject* ObjectPath::Resolve(World& world, std::string_view path, std::strin
         why += ": no root object named '" + std::string(bad.name) + "'";
     else
         why += ": '" + upTo + "' has no child named '" + std::string(bad.name) + "'";
-    if (bad.nth != 0 && std::count(search.namesThere.begin(), search.namesThere.end(), std::string(bad.name)) > 0)
+    if (bad.nth != 0 &&
+        std::count(search.namesThere.begin(), search.namesThere.end(), std::string(bad.name)) > 0)
         why = "no object at '" + std::string(path) + "': there are only " +
-              std::to_string(std::count(search.namesThere.begin(), search.namesThere.end(), std::string(bad.name))) +
+              std::to_string(
+                  std::count(search.namesThere.begin(), search.namesThere.end(), std::string(bad.name))) +
               " objects named '" + std::string(bad.name) + "' there";
     else
         why += NameSuggestions::Hint(bad.name, search.namesThere, 12);

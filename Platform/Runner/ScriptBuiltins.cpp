@@ -21,7 +21,9 @@
 namespace platform {
 namespace {
 
-std::string Quoted(std::string_view text) { return std::string("'").append(text).append("'"); }
+std::string Quoted(std::string_view text) {
+    return std::string("'").append(text).append("'");
+}
 
 // ---------------------------------------------------------------- operators
 
@@ -70,7 +72,8 @@ bool Compare(const T& a, Op op, const T& b) {
 std::vector<std::string> ComponentTypeNames() {
     std::vector<std::string> names{"SceneObject"};
     for (const TypeInfo* t : TypeRegistry::All())
-        if (t->IsSubclassOf(TypeOf<Component>()) && std::find(names.begin(), names.end(), t->name) == names.end())
+        if (t->IsSubclassOf(TypeOf<Component>()) &&
+            std::find(names.begin(), names.end(), t->name) == names.end())
             names.push_back(t->name);
     return names;
 }
@@ -142,7 +145,8 @@ std::vector<std::string> MemberNames(const TypeInfo* type, Want want) {
             continue;
         }
         for (const FieldInfo& f : t->fields)
-            if (!f.isStatic && (want == Want::Read ? static_cast<bool>(f.get) : static_cast<bool>(f.set))) add(f.name);
+            if (!f.isStatic && (want == Want::Read ? static_cast<bool>(f.get) : static_cast<bool>(f.set)))
+                add(f.name);
         for (const PropertyInfo& p : t->properties)
             if (!p.isStatic && (want == Want::Read ? p.CanRead() : p.CanWrite())) add(p.name);
     }
@@ -150,13 +154,16 @@ std::vector<std::string> MemberNames(const TypeInfo* type, Want want) {
 }
 
 std::string NoMember(const TypeInfo* type, const std::string& member, Want want) {
-    const char* what = want == Want::Read ? "readable member" : want == Want::Write ? "writable member" : "public method";
+    const char* what = want == Want::Read    ? "readable member"
+                       : want == Want::Write ? "writable member"
+                                             : "public method";
     return type->name + " has no " + what + " " + Quoted(member) +
            NameSuggestions::Hint(member, MemberNames(type, want), 16);
 }
 
 // Reads a member; false with `why` when there is none.
-bool ReadMember(const Target& t, const std::string& member, Value& v, const TypeInfo*& memberType, std::string& why) {
+bool ReadMember(const Target& t, const std::string& member, Value& v, const TypeInfo*& memberType,
+                std::string& why) {
     if (const FieldInfo* f = t.type->FindField(member, kAnyAccess | kInstance); f && f->get) {
         v = f->get(t.instance);
         memberType = f->type;
@@ -191,7 +198,8 @@ bool CompareValue(const Value& v, const TypeInfo* type, Op op, const std::string
     const bool enumType = type && type->kind == TypeKind::Enum;
     if (v.kind() == Value::Kind::Bool) {
         bool b;
-        if (!ScriptValues::ParseBool(expected, b)) return why = Quoted(expected) + " is not true or false", false;
+        if (!ScriptValues::ParseBool(expected, b))
+            return why = Quoted(expected) + " is not true or false", false;
         if (op != Op::Eq && op != Op::Ne) return why = "bools compare with == and != only", false;
         held = Compare(v.AsBool(), op, b);
         return true;
@@ -201,18 +209,23 @@ bool CompareValue(const Value& v, const TypeInfo* type, Op op, const std::string
         if (!e) {
             std::vector<std::string> names;
             for (const EnumValueInfo& ev : type->enumValues) names.push_back(ev.name);
-            return why = Quoted(expected) + " is not a value of " + type->name + NameSuggestions::Hint(expected, names), false;
+            return why = Quoted(expected) + " is not a value of " + type->name +
+                         NameSuggestions::Hint(expected, names),
+                   false;
         }
-        if (op != Op::Eq && op != Op::Ne) return why = "enum values compare by name with == and != only", false;
+        if (op != Op::Eq && op != Op::Ne)
+            return why = "enum values compare by name with == and != only", false;
         held = Compare(v.AsInt(), op, e->value);
         return true;
     }
     if (ScriptValues::Numbers(v, have)) {
         if (!ScriptValues::ParseNumbers(expected, want))
-            return why = Quoted(expected) + " is not " + (have.size() == 1 ? "a number" : "a tuple such as (1, 2, 3)"), false;
+            return why = Quoted(expected) + " is not " +
+                         (have.size() == 1 ? "a number" : "a tuple such as (1, 2, 3)"),
+                   false;
         if (want.size() != have.size())
-            return why = "the value has " + std::to_string(have.size()) + " numbers, " + Quoted(expected) + " has " +
-                         std::to_string(want.size()),
+            return why = "the value has " + std::to_string(have.size()) + " numbers, " + Quoted(expected) +
+                         " has " + std::to_string(want.size()),
                    false;
         if (have.size() > 1 && op != Op::Eq && op != Op::Ne && op != Op::Near)
             return why = "vectors compare with ==, != and ~= only", false;
@@ -223,7 +236,8 @@ bool CompareValue(const Value& v, const TypeInfo* type, Op op, const std::string
             if (op == Op::Near)
                 ok = std::fabs(have[i] - want[i]) <= tolerance;
             else if (single)  // a float is compared in single precision, so "0.6" matches 0.6f
-                ok = Compare(static_cast<float>(have[i]), op == Op::Ne ? Op::Eq : op, static_cast<float>(want[i]));
+                ok = Compare(static_cast<float>(have[i]), op == Op::Ne ? Op::Eq : op,
+                             static_cast<float>(want[i]));
             else
                 ok = Compare(have[i], op == Op::Ne ? Op::Eq : op, want[i]);
             all = all && ok;
@@ -310,7 +324,8 @@ ScriptOutcome Click(ScriptLine& line) {
 ScriptOutcome Call(ScriptLine& line) {
     std::string path, typeName, method, why;
     Target target;
-    if (!ReadTarget(line, "call <object path> <Type>.<Method> [argument ...]", path, typeName, method, target, why))
+    if (!ReadTarget(line, "call <object path> <Type>.<Method> [argument ...]", path, typeName, method, target,
+                    why))
         return line.Fail("call: " + why);
     std::vector<std::string> args;
     for (std::string a; line.Next(a);) args.push_back(a);
@@ -343,14 +358,16 @@ ScriptOutcome Call(ScriptLine& line) {
         std::string counts;
         for (const TypeInfo* t = target.type; t; t = t->base)
             for (const MethodInfo& m : t->methods)
-                if (m.name == method && m.isPublic) counts += (counts.empty() ? "" : " or ") + std::to_string(m.parameters.size());
-        return line.Fail("call: " + target.type->name + "." + method + " takes " + counts + " argument(s), not " +
-                         std::to_string(args.size()));
+                if (m.name == method && m.isPublic)
+                    counts += (counts.empty() ? "" : " or ") + std::to_string(m.parameters.size());
+        return line.Fail("call: " + target.type->name + "." + method + " takes " + counts +
+                         " argument(s), not " + std::to_string(args.size()));
     }
     Value result;
     if (!chosen->invoke(chosen->isStatic ? nullptr : target.instance, values, &result))
         return line.Fail("call: the arguments do not fit " + method);
-    if (!result.IsNone()) line.out() << method << " -> " << ScriptValues::Format(result, chosen->returnType) << "\n";
+    if (!result.IsNone())
+        line.out() << method << " -> " << ScriptValues::Format(result, chosen->returnType) << "\n";
     return ScriptOutcome::Continue;
 }
 
@@ -366,7 +383,8 @@ ScriptOutcome Set(ScriptLine& line) {
     if (const FieldInfo* f = target.type->FindField(member, kAnyAccess | kInstance); f && f->set) {
         type = f->type;
         setter = f->set;
-    } else if (const PropertyInfo* p = target.type->FindProperty(member, kAnyAccess | kInstance); p && p->CanWrite()) {
+    } else if (const PropertyInfo* p = target.type->FindProperty(member, kAnyAccess | kInstance);
+               p && p->CanWrite()) {
         type = p->type;
         setter = p->set;
     } else {
@@ -374,7 +392,8 @@ ScriptOutcome Set(ScriptLine& line) {
     }
     Value v;
     if (!ScriptValues::Parse(type, text, line.world(), v, why)) return line.Fail("set: " + why);
-    if (!setter(target.instance, v)) return line.Fail("set: " + Quoted(text) + " does not fit " + typeName + "." + member);
+    if (!setter(target.instance, v))
+        return line.Fail("set: " + Quoted(text) + " does not fit " + typeName + "." + member);
     return ScriptOutcome::Continue;
 }
 
@@ -420,7 +439,8 @@ ScriptOutcome ExpectCount(ScriptLine& line) {
     if (!ScriptValues::ParseLong(nText, n)) return line.Fail(Quoted(nText) + " is not a whole number");
     const TypeInfo* t = TypeRegistry::Find(typeName);
     if (!t || !t->IsSubclassOf(TypeOf<Component>()))
-        return line.Fail("unknown component type " + Quoted(typeName) + NameSuggestions::Hint(typeName, ComponentTypeNames(), 0));
+        return line.Fail("unknown component type " + Quoted(typeName) +
+                         NameSuggestions::Hint(typeName, ComponentTypeNames(), 0));
     long count = static_cast<long>(line.world()->CountByType(t, false));
     return line.Expect(Compare(count, op, n), "the count is " + std::to_string(count));
 }
@@ -466,7 +486,8 @@ ScriptOutcome Help(ScriptLine& line) {
 }
 
 ScriptOutcome Restart(ScriptLine& line) {
-    return line.runner().Restart() ? ScriptOutcome::Continue : line.Fail("restart: the first scene did not load");
+    return line.runner().Restart() ? ScriptOutcome::Continue
+                                   : line.Fail("restart: the first scene did not load");
 }
 
 }  // namespace
@@ -474,14 +495,15 @@ ScriptOutcome Restart(ScriptLine& line) {
 void ScriptBuiltins::Register() {
     auto add = [](std::string verb, std::string form, std::string usage, std::string help,
                   ScriptOutcome (*run)(ScriptLine&), bool needsWorld = true) {
-        ScriptCommands::Add({std::move(verb), std::move(form), std::move(usage), std::move(help), run, needsWorld});
+        ScriptCommands::Add(
+            {std::move(verb), std::move(form), std::move(usage), std::move(help), run, needsWorld});
     };
     add("wait", "", "wait <seconds>",
         "runs frames until that much game time has passed (a paused frame counts its real time)", Wait);
     add("frames", "", "frames <n>", "runs n frames", Frames);
     add("key", "", "key <KeyName>", "presses a key: down in the next frame, up in the one after", Key);
-    add("click", "", "click <object path>", "clicks the object in the next frame (the rest of the line is the path)",
-        Click);
+    add("click", "", "click <object path>",
+        "clicks the object in the next frame (the rest of the line is the path)", Click);
     add("call", "", "call <object path> <Type>.<Method> [argument ...]",
         "calls a public method with those arguments and prints what it returns", Call);
     add("set", "", "set <object path> <Type>.<member> = <value>", "sets a field or writable property", Set);
@@ -496,7 +518,8 @@ void ScriptBuiltins::Register() {
     add("status", "", "status", "prints the status line: scene, frame, time, real time, time scale", Status);
     add("help", "", "help", "lists the commands", Help, false);
     add("restart", "", "restart", "orderly quit, then a new boot on the same data folder", Restart, false);
-    add("quit", "", "quit", "ends the run (orderly)", [](ScriptLine&) { return ScriptOutcome::Quit; }, false);
+    add(
+        "quit", "", "quit", "ends the run (orderly)", [](ScriptLine&) { return ScriptOutcome::Quit; }, false);
 }
 
 }  // namespace platform

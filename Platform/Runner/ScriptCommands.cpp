@@ -43,8 +43,12 @@ std::string_view ScriptLine::Trim(std::string_view s) {
     return s;
 }
 
-World* ScriptLine::world() const { return runner_.world(); }
-std::ostream& ScriptLine::out() { return runner_.out(); }
+World* ScriptLine::world() const {
+    return runner_.world();
+}
+std::ostream& ScriptLine::out() {
+    return runner_.out();
+}
 
 bool ScriptLine::Next(std::string& token) {
     rest_ = Trim(rest_);
@@ -76,7 +80,9 @@ std::string ScriptLine::Rest() {
     return std::string(r);
 }
 
-bool ScriptLine::AtEnd() const { return Trim(rest_).empty(); }
+bool ScriptLine::AtEnd() const {
+    return Trim(rest_).empty();
+}
 
 ScriptOutcome ScriptLine::Fail(std::string why) {
     message = std::move(why);
@@ -122,7 +128,9 @@ bool ScriptCommands::HasForm(std::string_view verb, std::string_view form) {
     return !form.empty() && Find(verb, form) != nullptr;
 }
 
-bool ScriptCommands::HasDefaultForm(std::string_view verb) { return Find(verb, "") != nullptr; }
+bool ScriptCommands::HasDefaultForm(std::string_view verb) {
+    return Find(verb, "") != nullptr;
+}
 
 std::vector<std::string> ScriptCommands::Verbs() {
     std::vector<std::string> out;
@@ -138,7 +146,9 @@ std::vector<std::string> ScriptCommands::Forms(std::string_view verb) {
     return out;
 }
 
-const std::vector<ScriptCommand>& ScriptCommands::All() { return Ready().commands; }
+const std::vector<ScriptCommand>& ScriptCommands::All() {
+    return Ready().commands;
+}
 
 std::string ScriptCommands::HelpText() {
     std::string s;

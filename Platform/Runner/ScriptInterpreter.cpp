@@ -9,14 +9,18 @@
 namespace platform {
 namespace {
 
-std::string_view Trim(std::string_view s) { return ScriptLine::Trim(s); }
+std::string_view Trim(std::string_view s) {
+    return ScriptLine::Trim(s);
+}
 
 std::string_view FirstWord(std::string_view s) {
     s = Trim(s);
     return s.substr(0, s.find_first_of(" \t"));
 }
 
-std::string Quoted(std::string_view text) { return std::string("'").append(text).append("'"); }
+std::string Quoted(std::string_view text) {
+    return std::string("'").append(text).append("'");
+}
 
 }  // namespace
 
@@ -66,7 +70,8 @@ ScriptInterpreter::Outcome ScriptInterpreter::Execute(std::string_view lineText,
     if (line.wasExpectation) {
         runner_.CountExpectation(line.held);
         if (interactive)
-            runner_.out() << (line.held ? "PASS " : "FAIL ") << text << " (" << line.shown << ")" << std::endl;
+            runner_.out() << (line.held ? "PASS " : "FAIL ") << text << " (" << line.shown << ")"
+                          << std::endl;
     }
     if (o == Outcome::Failed || o == Outcome::Stopped) message = line.message;
     return o;

@@ -16,7 +16,9 @@
 namespace platform {
 namespace {
 
-std::string_view Trim(std::string_view s) { return ScriptLine::Trim(s); }
+std::string_view Trim(std::string_view s) {
+    return ScriptLine::Trim(s);
+}
 
 int Arity(const TypeInfo* t) {
     if (t == TypeOf<Vector2>()) return 2;
@@ -36,7 +38,9 @@ std::string Tuple(std::initializer_list<float> values) {
     return s + ")";
 }
 
-std::string Quoted(std::string_view text) { return std::string("'").append(text).append("'"); }
+std::string Quoted(std::string_view text) {
+    return std::string("'").append(text).append("'");
+}
 
 }  // namespace
 
@@ -83,7 +87,8 @@ bool ScriptValues::ParseNumbers(std::string_view text, std::vector<double>& out)
     return true;
 }
 
-bool ScriptValues::Parse(const TypeInfo* type, std::string_view text, World* world, Value& out, std::string& why) {
+bool ScriptValues::Parse(const TypeInfo* type, std::string_view text, World* world, Value& out,
+                         std::string& why) {
     auto no = [&](std::string what) {
         why = Quoted(text) + " is not " + std::move(what);
         return false;
@@ -91,7 +96,8 @@ bool ScriptValues::Parse(const TypeInfo* type, std::string_view text, World* wor
     switch (type->kind) {
         case TypeKind::Int: {
             long v;
-            if (!ParseLong(text, v) || v < INT_MIN || v > INT_MAX) return no("a whole number in the int range");
+            if (!ParseLong(text, v) || v < INT_MIN || v > INT_MAX)
+                return no("a whole number in the int range");
             out = Value(static_cast<int>(v));
             return true;
         }
@@ -140,10 +146,13 @@ bool ScriptValues::Parse(const TypeInfo* type, std::string_view text, World* wor
             }
             std::vector<double> n;
             if (!ParseNumbers(text, n) || text.empty() || Trim(text).front() != '(')
-                return no("a tuple such as " + std::string(arity == 2 ? "(1, 2)" : arity == 3 ? "(1, 2, 3)" : "(1, 2, 3, 4)"));
+                return no("a tuple such as " + std::string(arity == 2   ? "(1, 2)"
+                                                           : arity == 3 ? "(1, 2, 3)"
+                                                                        : "(1, 2, 3, 4)"));
             const bool euler = type == TypeOf<Quaternion>() && n.size() == 3;
             if (static_cast<int>(n.size()) != arity && !euler)
-                return no(std::to_string(arity) + " numbers" + (type == TypeOf<Quaternion>() ? " (or 3 Euler angles)" : ""));
+                return no(std::to_string(arity) + " numbers" +
+                          (type == TypeOf<Quaternion>() ? " (or 3 Euler angles)" : ""));
             float f[4] = {0, 0, 0, 0};
             for (size_t i = 0; i < n.size(); ++i) {
                 f[i] = static_cast<float>(n[i]);

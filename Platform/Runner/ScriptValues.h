@@ -25,7 +25,8 @@ class World;
 class ScriptValues {
 public:
     // Reads `text` as a value of `type`; false with `why` when it does not fit.
-    static bool Parse(const TypeInfo* type, std::string_view text, World* world, Value& out, std::string& why);
+    static bool Parse(const TypeInfo* type, std::string_view text, World* world, Value& out,
+                      std::string& why);
     // The value as a script would write it; `type` (may be null) names enums and maths records.
     static std::string Format(const Value& v, const TypeInfo* type = nullptr);
     // The numbers of a number or of a maths record (vectors, quaternions); false for other values.

@@ -19,7 +19,8 @@ std::string SceneError::ToString() const {
     return s.append(": ").append(message);
 }
 
-SceneError SceneError::At(const SceneJson* node, std::string file, std::string objectPath, std::string message) {
+SceneError SceneError::At(const SceneJson* node, std::string file, std::string objectPath,
+                          std::string message) {
     SceneError e{std::move(file), std::move(objectPath), std::move(message)};
     if (node) node->Location(e.line, e.column);
     return e;
@@ -62,10 +63,11 @@ struct Keys {
             case 6:
                 return key == "active" ? &active : nullptr;
             case 8:
-                return key == "position" ? &position : key == "rotation" ? &rotation
-                                                     : key == "children" ? &children
-                                                     : key == "template" ? &templ
-                                                                         : nullptr;
+                return key == "position"   ? &position
+                       : key == "rotation" ? &rotation
+                       : key == "children" ? &children
+                       : key == "template" ? &templ
+                                           : nullptr;
             case 10:
                 return key == "components" ? &components : nullptr;
             default:
@@ -93,9 +95,10 @@ public:
         for (const SceneJsonMember& m : node.members) {
             const SceneJson** slot = k.Slot(m.key);
             if (!slot) {
-                if (const SceneJson* n = node.Find("name"); n && n->IsString()) desc.name = n->text;  // for messages
-                return Fail(&m.value, file, desc, "unknown key '" + std::string(m.key) + "' in object entry" +
-                                                      Keys::Hint(m.key));
+                if (const SceneJson* n = node.Find("name"); n && n->IsString())
+                    desc.name = n->text;  // for messages
+                return Fail(&m.value, file, desc,
+                            "unknown key '" + std::string(m.key) + "' in object entry" + Keys::Hint(m.key));
             }
             *slot = &m.value;
         }
@@ -213,7 +216,8 @@ private:
             desc.layer = static_cast<int>(n->integer);
         }
         if (const SceneJson* n = k.active) {
-            if (n->kind != SceneJson::Kind::Bool) return Fail(n, file, desc, "'active' must be true or false");
+            if (n->kind != SceneJson::Kind::Bool)
+                return Fail(n, file, desc, "'active' must be true or false");
             desc.active = n->boolean;
         }
         struct {
@@ -227,9 +231,10 @@ private:
             if (!p.node) continue;
             bool outOfRange = false;
             if (!ReadVector(*p.node, *p.target, outOfRange))
-                return Fail(p.node, file, desc,
-                            std::string("'").append(p.key).append(outOfRange ? "': a number is out of the float range"
-                                                                             : "' must be [x, y, z] or {\"x\": ..}"));
+                return Fail(
+                    p.node, file, desc,
+                    std::string("'").append(p.key).append(outOfRange ? "': a number is out of the float range"
+                                                                     : "' must be [x, y, z] or {\"x\": ..}"));
         }
         return std::nullopt;
     }
@@ -287,11 +292,13 @@ std::optional<SceneError> SceneDocument::ReadScene(std::shared_ptr<const SceneJs
     out.label = std::move(label);
     out.isTemplate = false;
     out.sources.push_back(json);
-    if (!json->IsObject()) return SceneError::At(json.get(), out.label, "", "the top level must be a JSON object");
+    if (!json->IsObject())
+        return SceneError::At(json.get(), out.label, "", "the top level must be a JSON object");
     for (const SceneJsonMember& m : json->members)
         if (m.key != "objects")
-            return SceneError::At(&m.value, out.label, "",
-                                  "unknown key '" + std::string(m.key) + "' at the top level (the only one is 'objects')");
+            return SceneError::At(
+                &m.value, out.label, "",
+                "unknown key '" + std::string(m.key) + "' at the top level (the only one is 'objects')");
     const SceneJson* objects = json->Find("objects");
     if (!objects || objects->IsNull()) return std::nullopt;  // an empty scene
     if (!objects->IsArray()) return SceneError::At(objects, out.label, "", "'objects' must be an array");

@@ -46,7 +46,8 @@ struct SceneError {
     int column = 0;
     std::string ToString() const;
     // The same error placed at `node` (its line and column).
-    static SceneError At(const SceneJson* node, std::string file, std::string objectPath, std::string message);
+    static SceneError At(const SceneJson* node, std::string file, std::string objectPath,
+                         std::string message);
 };
 
 struct SceneObjectDesc;

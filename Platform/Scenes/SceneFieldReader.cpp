@@ -149,7 +149,8 @@ bool SceneFieldReader::ApplyFields(const TypeInfo* type, const SceneJson& fields
                                    std::string& err) {
     const FieldPath root{nullptr, type->name};
     for (const SceneJsonMember& m : fields.members)
-        if (!m.shadowed && !ApplyMember(type, m.key, m.value, instance, FieldPath{&root, m.key}, err)) return false;
+        if (!m.shadowed && !ApplyMember(type, m.key, m.value, instance, FieldPath{&root, m.key}, err))
+            return false;
     return true;
 }
 
@@ -162,7 +163,8 @@ bool SceneFieldReader::Keeps(const TypeInfo* type) {
 }
 
 bool SceneFieldReader::CheckAndPrepare(const TypeInfo* type, const SceneJson& fields,
-                                       std::vector<ScenePreparedValue>& prepared, bool& all, std::string& err) {
+                                       std::vector<ScenePreparedValue>& prepared, bool& all,
+                                       std::string& err) {
     prepared.clear();
     prepare_ = &prepared;
     prepareAll_ = true;
@@ -259,7 +261,9 @@ SceneFieldReader::Read SceneFieldReader::ReadValue(const SceneJson& node, const 
             int v = 0;
             if (node.IsString()) {
                 const EnumValueInfo* ev = type->FindEnumValue(std::string(node.text));
-                if (!ev) return FailRead(err, where, "'" + std::string(node.text) + "' is not a value of " + type->name);
+                if (!ev)
+                    return FailRead(err, where,
+                                    "'" + std::string(node.text) + "' is not a value of " + type->name);
                 v = ev->value;
             } else if (!ReadInt(node, v)) {
                 return FailRead(err, where, "expected an enum value name or an integer, " + Got(node));
@@ -342,8 +346,7 @@ SceneFieldReader::Read SceneFieldReader::ReadRecord(const SceneJson& node, const
 // The name goes to the member's setter as a string, which resolves it through the type's `Find`;
 // the check resolves it the same way first, so a name that finds nothing fails before any build.
 SceneFieldReader::Read SceneFieldReader::ReadAssetName(const SceneJson& node, const TypeInfo* type,
-                                                       Value* out, const FieldPath& where,
-                                                       std::string& err) {
+                                                       Value* out, const FieldPath& where, std::string& err) {
     if (!building() && !node.text.empty() && type->findNamedAsset && !type->findNamedAsset(node.text))
         return FailRead(err, where, "no " + type->name + " named '" + std::string(node.text) + "'");
     if (out) *out = Value(std::string(node.text));
@@ -470,7 +473,8 @@ bool SceneFieldReader::ReadCall(const SceneJson& call, const TypeInfo* argType, 
         if (!singletonN->IsString()) return Fail(err, where, "\"singleton\" must be a type name");
         if (compN) return Fail(err, where, "a singleton call takes no \"component\"");
         targetType = TypeRegistry::Find(singletonN->text);
-        if (!targetType) return Fail(err, where, "unknown singleton type '" + std::string(singletonN->text) + "'");
+        if (!targetType)
+            return Fail(err, where, "unknown singleton type '" + std::string(singletonN->text) + "'");
         if (!targetType->FindField("Instance", kStatic | kAnyAccess) &&
             !targetType->FindProperty("Instance", kStatic | kAnyAccess))
             return Fail(err, where, "type '" + std::string(singletonN->text) + "' has no static Instance");
@@ -483,7 +487,8 @@ bool SceneFieldReader::ReadCall(const SceneJson& call, const TypeInfo* argType, 
             targetType = ComponentType(*compN, where, err);
             if (!targetType) return false;
             if (!SceneDescCarries(*d, targetType))
-                return Fail(err, where, "object '" + std::string(targetN->text) + "' has no " + targetType->name);
+                return Fail(err, where,
+                            "object '" + std::string(targetN->text) + "' has no " + targetType->name);
         } else {
             targetType = TypeOf<SceneObject>();
         }
@@ -519,7 +524,8 @@ bool SceneFieldReader::ReadCall(const SceneJson& call, const TypeInfo* argType, 
                 }
         if (!m) return Fail(err, where, "no public one-parameter method " + name + " on " + targetType->name);
         Value arg;
-        Read r = ReadValue(*argN, m->parameters[0], building() ? &arg : nullptr, FieldPath{&where, "arg"}, err);
+        Read r =
+            ReadValue(*argN, m->parameters[0], building() ? &arg : nullptr, FieldPath{&where, "arg"}, err);
         if (r == Read::Fail) return false;
         if (r == Read::Skip)
             return Fail(err, FieldPath{&where, "arg"}, "null does not fit a " + TypeLabel(m->parameters[0]));

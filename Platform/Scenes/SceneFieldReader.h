@@ -45,8 +45,8 @@ public:
     bool ApplyFields(const TypeInfo* type, const SceneJson& fields, void* instance, std::string& err);
     // Checking `fields` and keeping the values that need no built object in `prepared`; true in
     // `all` when that is every member, so the build need not read the data again.
-    bool CheckAndPrepare(const TypeInfo* type, const SceneJson& fields, std::vector<ScenePreparedValue>& prepared,
-                         bool& all, std::string& err);
+    bool CheckAndPrepare(const TypeInfo* type, const SceneJson& fields,
+                         std::vector<ScenePreparedValue>& prepared, bool& all, std::string& err);
     // After a failure: the node being read when it failed (for its line and column).
     const SceneJson* errorNode() const { return at_; }
 
@@ -67,8 +67,8 @@ private:
                  std::string& err);
     bool ReadEvents(const SceneJson& node, const TypeInfo* argType, EventListBase* list,
                     const FieldPath& where, std::string& err);
-    bool ReadCall(const SceneJson& call, const TypeInfo* argType, EventListBase* list,
-                  const FieldPath& where, std::string& err);
+    bool ReadCall(const SceneJson& call, const TypeInfo* argType, EventListBase* list, const FieldPath& where,
+                  std::string& err);
     const TypeInfo* ComponentType(const SceneJson& node, const FieldPath& where, std::string& err);
     const SceneObjectDesc* Find(std::string_view path) const;
     SceneObject* Built(const SceneObjectDesc* d) const;

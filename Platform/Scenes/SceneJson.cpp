@@ -75,7 +75,8 @@ public:
 
 private:
     void Space() {
-        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r'))
+        while (pos_ < s_.size() &&
+               (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r'))
             ++pos_;
     }
     bool Literal(std::string_view word) {
@@ -373,7 +374,8 @@ std::shared_ptr<const SceneJson> SceneJson::Parse(std::string_view text, std::st
     simdjson::error_code err = simdjson::SUCCESS;
     if (parser.capacity() < text.size() + 64 || parser.max_depth() != kMaxDepth)
         err = parser.allocate(text.size() + 64, kMaxDepth);
-    if (err == simdjson::SUCCESS) err = parser.parse(doc->source_.data(), doc->source_.size(), false).get(root);
+    if (err == simdjson::SUCCESS)
+        err = parser.parse(doc->source_.data(), doc->source_.size(), false).get(root);
     if (err != simdjson::SUCCESS) {
         error = simdjson::error_message(err);
         size_t at = TextScanner(text).FindError();

@@ -153,7 +153,8 @@ bool SceneManager::Prepare(Pending& p) {
     }
     std::string parseError;
     SceneError syntax{p.source.label, "", ""};
-    std::shared_ptr<const SceneJson> json = SceneJson::Parse(p.source.text, parseError, syntax.line, syntax.column);
+    std::shared_ptr<const SceneJson> json =
+        SceneJson::Parse(p.source.text, parseError, syntax.line, syntax.column);
     if (!json) {
         syntax.message = "not valid JSON (" + parseError + ")";
         Fail(p, syntax.ToString());

@@ -30,7 +30,11 @@ std::shared_ptr<const SceneJson> SceneTemplates::Json(std::string_view path, std
             e.json = SceneJson::Parse(src.text, parseError, line, column);
             if (!e.json) {
                 e.error = "template file " + src.label;
-                if (line > 0) e.error.append(":").append(std::to_string(line)).append(":").append(std::to_string(column));
+                if (line > 0)
+                    e.error.append(":")
+                        .append(std::to_string(line))
+                        .append(":")
+                        .append(std::to_string(column));
                 e.error += " is not valid JSON: " + parseError;
             }
         }

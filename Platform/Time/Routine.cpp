@@ -28,7 +28,9 @@ void Routine::promise_type::unhandled_exception() {
     if (state) state->stopRequested = true;
 }
 
-bool RoutineHandle::IsRunning() const { return state_ && state_->running; }
+bool RoutineHandle::IsRunning() const {
+    return state_ && state_->running;
+}
 
 namespace detail {
 namespace {
@@ -39,7 +41,8 @@ bool Schedulable(RoutineState* state) {
 }
 }  // namespace
 
-void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, int64_t frames, double seconds) {
+void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, int64_t frames,
+                    double seconds) {
     if (Schedulable(state)) state->world->routines().Suspend(state, h, kind, frames, seconds);
 }
 

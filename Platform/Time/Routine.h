@@ -67,7 +67,9 @@ public:
         RoutineState* state = nullptr;
         std::coroutine_handle<> continuation;
         bool threw = false;  // ended by an exception: its awaiter does not go on
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -146,7 +148,8 @@ struct WaitRequest {
 namespace detail {
 // Register the suspended coroutine `h` of the routine `state` with its world's scheduler: a wait
 // on a clock (frames, game or real seconds, end of frame), or one that carries a request.
-void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, int64_t frames, double seconds);
+void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, int64_t frames,
+                    double seconds);
 void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitRequest request);
 }  // namespace detail
 
@@ -173,11 +176,21 @@ struct RequestAwaiter {
     void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter WaitFrames(int n) { return {WaitKind::Frames, n < 1 ? 1 : n, 0}; }
-inline WaitAwaiter NextFrame() { return WaitFrames(1); }
-inline WaitAwaiter WaitSeconds(double s) { return {WaitKind::GameTime, 1, s}; }
-inline WaitAwaiter WaitRealSeconds(double s) { return {WaitKind::RealTime, 1, s}; }
-inline WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 1, 0}; }
+inline WaitAwaiter WaitFrames(int n) {
+    return {WaitKind::Frames, n < 1 ? 1 : n, 0};
+}
+inline WaitAwaiter NextFrame() {
+    return WaitFrames(1);
+}
+inline WaitAwaiter WaitSeconds(double s) {
+    return {WaitKind::GameTime, 1, s};
+}
+inline WaitAwaiter WaitRealSeconds(double s) {
+    return {WaitKind::RealTime, 1, s};
+}
+inline WaitAwaiter EndOfFrame() {
+    return {WaitKind::EndOfFrame, 1, 0};
+}
 inline RequestAwaiter WaitUntil(std::function<bool()> pred) {
     RequestAwaiter a;
     a.request.kind = WaitKind::Until;
@@ -197,8 +210,12 @@ struct OperationAwaiter {
     }
     void await_resume() const noexcept {}
 };
-inline OperationAwaiter operator co_await(AsyncOperation& op) { return {op.shared_from_this()}; }
-inline OperationAwaiter operator co_await(const AsyncOperationPtr& op) { return {op}; }
+inline OperationAwaiter operator co_await(AsyncOperation& op) {
+    return {op.shared_from_this()};
+}
+inline OperationAwaiter operator co_await(const AsyncOperationPtr& op) {
+    return {op};
+}
 
 struct HandleAwaiter {
     RoutineHandle handle;
@@ -212,7 +229,9 @@ struct HandleAwaiter {
     }
     void await_resume() const noexcept {}
 };
-inline HandleAwaiter operator co_await(const RoutineHandle& h) { return {h}; }
+inline HandleAwaiter operator co_await(const RoutineHandle& h) {
+    return {h};
+}
 
 // Shared state of one started routine.
 struct RoutineState : std::enable_shared_from_this<RoutineState> {
@@ -220,10 +239,10 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
     World* world = nullptr;
     ObjectHandle owner;
     Component* ownerComponent = nullptr;  // valid while running: the owner's teardown ends it first
-    std::coroutine_handle<> waiting;       // the coroutine suspended in a clock wait
+    std::coroutine_handle<> waiting;      // the coroutine suspended in a clock wait
     Routine top;
-    bool running = true;    // not yet ended (finished or stopped)
-    bool executing = false; // inside a resume right now
+    bool running = true;     // not yet ended (finished or stopped)
+    bool executing = false;  // inside a resume right now
     bool stopRequested = false;
     int handleWaiters = 0;  // routines awaiting this one's handle
 };

@@ -6,14 +6,20 @@
 
 namespace platform {
 
-bool RoutineScheduler::Resumable(const RoutineState* s) { return s->running && !s->ownerComponent->marked_; }
+bool RoutineScheduler::Resumable(const RoutineState* s) {
+    return s->running && !s->ownerComponent->marked_;
+}
 
 bool RoutineScheduler::Ready(const ClockWait& w) const {
     switch (w.kind) {
-        case WaitKind::Frames: return static_cast<double>(time_.frameCount) >= w.begin;
-        case WaitKind::GameTime: return time_.time - w.begin >= w.amount;
-        case WaitKind::RealTime: return time_.realtime - w.begin >= w.amount;
-        default: return false;
+        case WaitKind::Frames:
+            return static_cast<double>(time_.frameCount) >= w.begin;
+        case WaitKind::GameTime:
+            return time_.time - w.begin >= w.amount;
+        case WaitKind::RealTime:
+            return time_.realtime - w.begin >= w.amount;
+        default:
+            return false;
     }
 }
 
@@ -35,9 +41,14 @@ bool RoutineScheduler::Keep(RequestWait& w) {
                 return false;
             }
             break;
-        case WaitKind::Operation: ready = nextFrame && (!w.request.operation || w.request.operation->isDone); break;
-        case WaitKind::Handle: ready = !w.request.awaited || !w.request.awaited->running; break;
-        default: break;
+        case WaitKind::Operation:
+            ready = nextFrame && (!w.request.operation || w.request.operation->isDone);
+            break;
+        case WaitKind::Handle:
+            ready = !w.request.awaited || !w.request.awaited->running;
+            break;
+        default:
+            break;
     }
     if (!ready) return true;
     w.done = true;
@@ -71,8 +82,10 @@ void RoutineScheduler::RunWaits() {
     }
     passing_ = false;
     clock_.resize(kept);
-    if (clock_.empty()) clock_.swap(incoming_);
-    else clock_.insert(clock_.end(), incoming_.begin(), incoming_.end());
+    if (clock_.empty())
+        clock_.swap(incoming_);
+    else
+        clock_.insert(clock_.end(), incoming_.begin(), incoming_.end());
     incoming_.clear();
     std::erase_if(requests_, [](const RequestWait& w) { return w.done; });
 }
@@ -154,7 +167,9 @@ void RoutineScheduler::Suspend(RoutineState* state, std::coroutine_handle<> h, W
     }
     ClockWait w{state, nextOrder_++, 0.0, 0.0, kind};
     switch (kind) {
-        case WaitKind::Frames: w.begin = static_cast<double>(time_.frameCount + frames); break;
+        case WaitKind::Frames:
+            w.begin = static_cast<double>(time_.frameCount + frames);
+            break;
         case WaitKind::GameTime:
             w.begin = time_.time;
             w.amount = seconds;
@@ -167,7 +182,8 @@ void RoutineScheduler::Suspend(RoutineState* state, std::coroutine_handle<> h, W
             // Awaited during this frame's end-of-frame pass: the next frame's.
             endOfFrame_.push_back(w);
             return;
-        default: break;
+        default:
+            break;
     }
     (passing_ ? incoming_ : clock_).push_back(w);
 }

@@ -40,7 +40,8 @@ public:
     void Stop(const RoutineHandle& h);
     void StopAll(Component* owner);
     // Register the suspended coroutine `h` of `state` (called by the awaitables).
-    void Suspend(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, int64_t frames, double seconds);
+    void Suspend(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, int64_t frames,
+                 double seconds);
     void Suspend(RoutineState* state, std::coroutine_handle<> h, WaitRequest request);
     void End(RoutineState* state);
 

@@ -7,7 +7,9 @@ void Button::OnPointerClick(PointerEventData&) {
     onClick.Invoke();
 }
 
-void Button::Reflect(TypeBuilder<Button>& b) { b.Field("onClick", &Button::onClick); }
+void Button::Reflect(TypeBuilder<Button>& b) {
+    b.Field("onClick", &Button::onClick);
+}
 
 PLATFORM_REGISTER_TYPE(Button, "platform.Button")
 

@@ -78,9 +78,13 @@ bool EventSystem::MovePointer(World& world, std::string_view objectPath) {
     return true;
 }
 
-void EventSystem::Click(SceneObject* target) { queue_.push_back({target, true}); }
+void EventSystem::Click(SceneObject* target) {
+    queue_.push_back({target, true});
+}
 
-void EventSystem::MovePointer(SceneObject* target) { queue_.push_back({target, false}); }
+void EventSystem::MovePointer(SceneObject* target) {
+    queue_.push_back({target, false});
+}
 
 bool EventSystem::IsHittable(const SceneObject* obj) {
     return obj && !obj->isDestroying() && obj->activeInHierarchy() && CanvasGroup::GroupsAllowRaycasts(obj);

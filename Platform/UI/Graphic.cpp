@@ -2,7 +2,9 @@
 
 namespace platform {
 
-void Graphic::Reflect(TypeBuilder<Graphic>& b) { b.Field("color", &Graphic::color); }
+void Graphic::Reflect(TypeBuilder<Graphic>& b) {
+    b.Field("color", &Graphic::color);
+}
 
 PLATFORM_REGISTER_TYPE(Graphic, "platform.Graphic")
 

@@ -11,7 +11,9 @@ void Image::SetFillAmount(float value) {
     fillAmount_ = Clamp01(value);
 }
 
-void Image::OnEnable() { fillAmount_ = std::isnan(fillAmount_) ? 1.0f : Clamp01(fillAmount_); }
+void Image::OnEnable() {
+    fillAmount_ = std::isnan(fillAmount_) ? 1.0f : Clamp01(fillAmount_);
+}
 
 void Image::Reflect(TypeBuilder<Image>& b) {
     b.Field("sprite", &Image::sprite)

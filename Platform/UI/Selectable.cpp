@@ -18,21 +18,38 @@ SelectionState Selectable::currentSelectionState() const {
 
 Color Selectable::currentColor() const {
     switch (currentSelectionState()) {
-        case SelectionState::Highlighted: return highlightedColor;
-        case SelectionState::Pressed: return pressedColor;
-        case SelectionState::Selected: return selectedColor;
-        case SelectionState::Disabled: return disabledColor;
-        case SelectionState::Normal: break;
+        case SelectionState::Highlighted:
+            return highlightedColor;
+        case SelectionState::Pressed:
+            return pressedColor;
+        case SelectionState::Selected:
+            return selectedColor;
+        case SelectionState::Disabled:
+            return disabledColor;
+        case SelectionState::Normal:
+            break;
     }
     return normalColor;
 }
 
-void Selectable::OnPointerEnter(PointerEventData&) { pointerInside_ = true; }
-void Selectable::OnPointerExit(PointerEventData&) { pointerInside_ = false; }
-void Selectable::OnPointerDown(PointerEventData&) { pointerDown_ = true; }
-void Selectable::OnPointerUp(PointerEventData&) { pointerDown_ = false; }
-void Selectable::OnSelect(BaseEventData&) { hasSelection_ = true; }
-void Selectable::OnDeselect(BaseEventData&) { hasSelection_ = false; }
+void Selectable::OnPointerEnter(PointerEventData&) {
+    pointerInside_ = true;
+}
+void Selectable::OnPointerExit(PointerEventData&) {
+    pointerInside_ = false;
+}
+void Selectable::OnPointerDown(PointerEventData&) {
+    pointerDown_ = true;
+}
+void Selectable::OnPointerUp(PointerEventData&) {
+    pointerDown_ = false;
+}
+void Selectable::OnSelect(BaseEventData&) {
+    hasSelection_ = true;
+}
+void Selectable::OnDeselect(BaseEventData&) {
+    hasSelection_ = false;
+}
 
 void Selectable::OnDisable() {
     pointerInside_ = false;

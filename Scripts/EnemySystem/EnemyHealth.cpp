@@ -42,9 +42,13 @@ void EnemyHealth::TakeDamage(int amount) {
     RaiseDied();
 }
 
-void EnemyHealth::Die() { RaiseDied(); }
+void EnemyHealth::Die() {
+    RaiseDied();
+}
 
-void EnemyHealth::OnDisable() { RaiseDied(); }
+void EnemyHealth::OnDisable() {
+    RaiseDied();
+}
 
 void EnemyHealth::SetMaxHealth(int value, bool healToFull) {
     maxHealth = std::max(1, value);

@@ -39,10 +39,17 @@ void SpawnZone::Awake() {
             float m = 0.0f;
             bool known = true;
             switch (dm->CurrentDifficulty) {
-                case DifficultyManager::Difficulty::Easy: m = easyMultiplier; break;
-                case DifficultyManager::Difficulty::Medium: m = mediumMultiplier; break;
-                case DifficultyManager::Difficulty::Hard: m = hardMultiplier; break;
-                default: known = false;
+                case DifficultyManager::Difficulty::Easy:
+                    m = easyMultiplier;
+                    break;
+                case DifficultyManager::Difficulty::Medium:
+                    m = mediumMultiplier;
+                    break;
+                case DifficultyManager::Difficulty::Hard:
+                    m = hardMultiplier;
+                    break;
+                default:
+                    known = false;
             }
             if (known) {
                 minEnemies = ScaleCount(minEnemies, m);
@@ -153,7 +160,8 @@ Vector3 SpawnZone::GetRandomPointXZ() const {
 bool SpawnZone::TryProjectToGround(const Vector3& xz, Vector3& groundPos, Quaternion& groundRot) const {
     Vector3 origin(xz.x, xz.y + rayStartHeight, xz.z);
     RaycastHit hit;
-    if (Physics::Raycast(origin, Vector3(0, -1, 0), hit, rayDistance, groundMask, QueryTriggerInteraction::Ignore)) {
+    if (Physics::Raycast(origin, Vector3(0, -1, 0), hit, rayDistance, groundMask,
+                         QueryTriggerInteraction::Ignore)) {
         groundPos = hit.point;
         groundRot = FromToRotation(Vector3(0, 1, 0), hit.normal);
         return true;

@@ -47,7 +47,9 @@ void GameSaveManager::Awake() {
     Invoke("AddCoins", 0.5f);
 }
 
-std::string GameSaveManager::FullPath() const { return SaveFileIO::PathOf(fileName); }
+std::string GameSaveManager::FullPath() const {
+    return SaveFileIO::PathOf(fileName);
+}
 
 // ---------------------------------------------------------------- pickups
 
@@ -70,7 +72,8 @@ void GameSaveManager::SaveGame() {
         return;
     }
     DialogueSystemDefaultsStore::EnsureDefaultsCreated(dialogueDefaultsFileName, prettyPrint);
-    if (overwriteDefaultsOnEverySave) DialogueSystemDefaultsStore::OverwriteDefaults(dialogueDefaultsFileName, prettyPrint);
+    if (overwriteDefaultsOnEverySave)
+        DialogueSystemDefaultsStore::OverwriteDefaults(dialogueDefaultsFileName, prettyPrint);
     const RpgGameSaveData& data = Capture();
     InventorySaveBridge::WriteAllInventories();
     if (!SaveFileIO::WriteSave(fileName, data, prettyPrint, "[Save]")) return;
@@ -82,8 +85,8 @@ std::string GameSaveManager::SerializeState(const Value& stateObj) {
     JsonWriteResult text = RPG::SaveSystem::StateText(stateObj);
     if (!text.ok()) {
         const BoxedValue* box = stateObj.kind() == Value::Kind::Record ? &stateObj.AsRecord() : nullptr;
-        Log::Error("[Save] A state of {0} could not be written: {1}", box && box->type ? box->type->name : "?",
-                   JsonErrorText(text.error));
+        Log::Error("[Save] A state of {0} could not be written: {1}",
+                   box && box->type ? box->type->name : "?", JsonErrorText(text.error));
         return {};
     }
     return std::move(text.text);
@@ -92,7 +95,8 @@ std::string GameSaveManager::SerializeState(const Value& stateObj) {
 const GameSaveManager::RpgGameSaveData& GameSaveManager::Capture() {
     RpgGameSaveData data;
     if (saveSceneName) data.sceneName = SceneManager::ActiveSceneName();
-    data.dialogueSystem = std::make_shared<DialogueSystemSaveBridge::DSData>(DialogueSystemSaveBridge::Capture());
+    data.dialogueSystem =
+        std::make_shared<DialogueSystemSaveBridge::DSData>(DialogueSystemSaveBridge::Capture());
     data.collectedPickupIDs = collectedOrder;
     // The type name of the last class seen: saveables of one class tend to come in runs.
     const TypeInfo* lastType = nullptr;
@@ -123,7 +127,8 @@ void GameSaveManager::BlockGate() {
 }
 
 void GameSaveManager::ReopenGate() {
-    if (DialogueSystemWorldReadyGate* gate = DialogueSystemWorldReadyGate::Instance()) gate->EndLoadBlock(kGateReopenDelay);
+    if (DialogueSystemWorldReadyGate* gate = DialogueSystemWorldReadyGate::Instance())
+        gate->EndLoadBlock(kGateReopenDelay);
 }
 
 void GameSaveManager::LoadGame() {
@@ -144,9 +149,11 @@ void GameSaveManager::LoadGame() {
             ReopenGate();
             EndLoad();
             return;
-        case ReadOutcome::Ok: break;
+        case ReadOutcome::Ok:
+            break;
     }
-    if (saveSceneName && !SaveID::IsBlank(data.sceneName) && data.sceneName != SceneManager::ActiveSceneName()) {
+    if (saveSceneName && !SaveID::IsBlank(data.sceneName) &&
+        data.sceneName != SceneManager::ActiveSceneName()) {
         if (!SceneRegistry::SceneExists(data.sceneName)) {
             Log::Warning("[Save] Save file names the scene '{0}', which no scene carries.", data.sceneName);
             Log::Warning("[Save] Save file invalid / empty.");
@@ -200,8 +207,8 @@ void GameSaveManager::Restore(RpgGameSaveData& data) {
     Log::Info("[Save] Load complete.");
 }
 
-void GameSaveManager::RestorePass(RpgGameSaveData& data, const std::unordered_map<std::string_view, Ref<SaveID>>& map,
-                                  bool poses) {
+void GameSaveManager::RestorePass(RpgGameSaveData& data,
+                                  const std::unordered_map<std::string_view, Ref<SaveID>>& map, bool poses) {
     const TypeInfo* poseType = TypeOf<SaveablePlayerTransform>();
     // Records of one class usually follow each other: the last lookup is kept.
     const std::string* lastName = nullptr;
@@ -222,8 +229,8 @@ void GameSaveManager::RestorePass(RpgGameSaveData& data, const std::unordered_ma
         auto* saveable = dynamic_cast<ISaveable*>(component);
         if (!saveable) continue;
         if (!saveable->RestoreState(Value(std::move(record.jsonState))))
-            Log::Warning("[Save] The stored state of {0} on '{1}' could not be read; it was left as it was.", type->name,
-                         sid->name());
+            Log::Warning("[Save] The stored state of {0} on '{1}' could not be read; it was left as it was.",
+                         type->name, sid->name());
     }
 }
 
@@ -238,7 +245,8 @@ std::unordered_map<std::string_view, Ref<SaveID>> GameSaveManager::BuildSaveIdMa
         auto [it, added] = map.emplace(sid->Id(), Ref<SaveID>(sid));
         if (added) continue;
         Log::Warning(
-            "[Save] Duplicate SaveID detected: '{0}'. Keeping first instance '{1}', ignoring '{2}'. (Make sure "
+            "[Save] Duplicate SaveID detected: '{0}'. Keeping first instance '{1}', ignoring '{2}'. (Make "
+            "sure "
             "duplicated object templates generate new IDs.)",
             sid->Id(), it->second ? it->second->name() : std::string(), sid->name());
     }
@@ -266,8 +274,10 @@ void GameSaveManager::EndLoad() {
         MarkObjectDisabledForNextLoad(sid.get(), type);
         saved = true;
     }
-    if (!saved && (save || !marks.empty())) SaveGame();
-    else if (!saved && inventories) InventorySaveBridge::WriteAllInventories();
+    if (!saved && (save || !marks.empty()))
+        SaveGame();
+    else if (!saved && inventories)
+        InventorySaveBridge::WriteAllInventories();
 }
 
 // ---------------------------------------------------------------- new game, marks, preview
@@ -282,7 +292,8 @@ void GameSaveManager::MarkObjectDisabledForNextLoad(SaveID* sid, const TypeInfo*
         return;
     }
     if (IsLoadInProgress()) {
-        if (pendingMarks.empty() && !savePending) Log::Info("[Save] A load is in progress; the save runs when it has ended.");
+        if (pendingMarks.empty() && !savePending)
+            Log::Info("[Save] A load is in progress; the save runs when it has ended.");
         pendingMarks.emplace_back(sid, componentType);
         return;
     }
@@ -324,8 +335,10 @@ void GameSaveManager::StartNewGameResetDialogueToDefaults() {
 }
 
 void GameSaveManager::DeleteSave() {
-    if (Files::Exists(fileName) && Files::Delete(fileName)) Log::Info("[Save] Save deleted.");
-    else Log::Info("[Save] No save file to delete.");
+    if (Files::Exists(fileName) && Files::Delete(fileName))
+        Log::Info("[Save] Save deleted.");
+    else
+        Log::Info("[Save] No save file to delete.");
 }
 
 void GameSaveManager::PreviewCapture() {
@@ -346,19 +359,22 @@ void GameSaveManager::AddCoins() {
     packwarden::Wallet* wallet = master->GetWallet();
     if (!wallet || !wallet->CurrencyExists(CurrencyName)) {
         if (master->debug)
-            master->DebugLog("Currency: " + CurrencyName +
-                                 " does not exist in the player wallet. Cannot add currency to player wallet.",
-                             2);
+            master->DebugLog(
+                "Currency: " + CurrencyName +
+                    " does not exist in the player wallet. Cannot add currency to player wallet.",
+                2);
         return;
     }
     const int coins = Preferences::GetInt(kStoreCoinsKey, 0);
     // The coins leave the preference only once the wallet has taken them.
     if (coins < 0) {
-        Log::Warning("[Save] The waiting store coins ({0}) are negative; they are not moved into the wallet.", coins);
+        Log::Warning("[Save] The waiting store coins ({0}) are negative; they are not moved into the wallet.",
+                     coins);
         return;
     }
     if (!wallet->AddCurrency(CurrencyName, coins)) {
-        Log::Warning("[Save] The wallet refused {0} store coins for '{1}'; they stay waiting.", coins, CurrencyName);
+        Log::Warning("[Save] The wallet refused {0} store coins for '{1}'; they stay waiting.", coins,
+                     CurrencyName);
         return;
     }
     Preferences::SetInt(kStoreCoinsKey, 0);
@@ -366,7 +382,9 @@ void GameSaveManager::AddCoins() {
     SaveGameWithDelay();
 }
 
-void GameSaveManager::SaveGameWithDelay() { Invoke("SaveGame", 1.5f); }
+void GameSaveManager::SaveGameWithDelay() {
+    Invoke("SaveGame", 1.5f);
+}
 
 // ---------------------------------------------------------------- reflection
 
@@ -377,7 +395,8 @@ void GameSaveManager::ActiveStatePatch::Reflect(TypeBuilder<ActiveStatePatch>& b
 void GameSaveManager::Reflect(TypeBuilder<GameSaveManager>& b) {
     // The patch record is private to the manager; it is registered from here.
     RegisterType<ActiveStatePatch>("GameSaveManager.ActiveStatePatch");
-    b.StaticProperty("Instance", +[] { return instance_; })
+    b.StaticProperty(
+         "Instance", +[] { return instance_; })
         .PrivateField("fileName", &GameSaveManager::fileName)
         .PrivateField("prettyPrint", &GameSaveManager::prettyPrint)
         .PrivateField("autoLoadOnStart", &GameSaveManager::autoLoadOnStart)

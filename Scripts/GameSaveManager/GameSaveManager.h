@@ -98,7 +98,8 @@ private:
     static std::unordered_map<std::string_view, platform::Ref<SaveID>> BuildSaveIdMap();
     // One restore pass over the records: the pose records (`poses`) or all others.
     static void RestorePass(RpgGameSaveData& data,
-                            const std::unordered_map<std::string_view, platform::Ref<SaveID>>& map, bool poses);
+                            const std::unordered_map<std::string_view, platform::Ref<SaveID>>& map,
+                            bool poses);
     void WriteMark(SaveID* sid, const platform::TypeInfo* componentType);
     void BeginLoad() { ++loadsInProgress; }
     void EndLoad();

@@ -23,7 +23,8 @@ void BeastRigDodgeHandler::OnAttackStart() {
 }
 
 void BeastRigDodgeHandler::Reflect(TypeBuilder<BeastRigDodgeHandler>& b) {
-    b.Field("dodgeRange", &BeastRigDodgeHandler::dodgeRange).Method("OnAttackStart", &BeastRigDodgeHandler::OnAttackStart);
+    b.Field("dodgeRange", &BeastRigDodgeHandler::dodgeRange)
+        .Method("OnAttackStart", &BeastRigDodgeHandler::OnAttackStart);
 }
 
 PLATFORM_REGISTER_TYPE(BeastRigDodgeHandler, "BeastRigDodgeHandler")

@@ -20,7 +20,8 @@ void CallExistingHorse_Brakken::Update() {
     SceneObject* root = horseRoot.get();
     SceneObject* ai = horseAI.get();
     if (root && ai && root->activeSelf() && ai->activeSelf() && player) {
-        if (glm::distance(player->position(), root->transform()->position()) <= stopDistance) ai->SetActive(false);
+        if (glm::distance(player->position(), root->transform()->position()) <= stopDistance)
+            ai->SetActive(false);
     }
 }
 
@@ -92,9 +93,12 @@ Vector3 CallExistingHorse_Brakken::GetBehindLeftRightDirection() const {
     const Vector3 f = flat(player->forward());
     const Vector3 r = flat(player->right());
     switch (Random::Range(0, 3)) {
-        case 0: return -f;
-        case 1: return r;
-        default: return -r;
+        case 0:
+            return -f;
+        case 1:
+            return r;
+        default:
+            return -r;
     }
 }
 

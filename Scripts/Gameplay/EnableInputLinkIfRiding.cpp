@@ -10,7 +10,8 @@ void EnableInputLinkIfRiding::EnableIfRiding() {
     if (!playerRoot) return;
     brakken::EyeBlink* mount = RidingTest::FindMount(playerRoot.get());
     SceneObject* animal = mount ? mount->sceneObject() : nullptr;
-    Log::InfoAt(this, "EnableInputLinkIfRiding: Found animal: {0}", animal ? animal->name() : std::string("null"));
+    Log::InfoAt(this, "EnableInputLinkIfRiding: Found animal: {0}",
+                animal ? animal->name() : std::string("null"));
     if (!animal) return;
     auto* relay = animal->GetComponent<brakken::SaddleRelay>();
     if (!relay) {

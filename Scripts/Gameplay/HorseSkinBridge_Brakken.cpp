@@ -12,7 +12,9 @@ void HorseSkinBridge_Brakken::Awake() {
     ApplySelectedHorse();
 }
 
-void HorseSkinBridge_Brakken::OnEnable() { ApplySelectedHorse(); }
+void HorseSkinBridge_Brakken::OnEnable() {
+    ApplySelectedHorse();
+}
 
 void HorseSkinBridge_Brakken::ApplySelectedHorse() {
     const int skinId = Preferences::GetInt(SelectedSkinPref, 0);
@@ -32,7 +34,8 @@ void HorseSkinBridge_Brakken::OnHorseSkinChanged(int skinId) {
     ApplySelectedHorse();
 }
 
-std::shared_ptr<HorseSkinBridge_Brakken::HorseEntry> HorseSkinBridge_Brakken::GetHorseBySkin(int skinId) const {
+std::shared_ptr<HorseSkinBridge_Brakken::HorseEntry> HorseSkinBridge_Brakken::GetHorseBySkin(
+    int skinId) const {
     for (const auto& e : horses)
         if (e && e->skinId == skinId) return e;
     return nullptr;
@@ -56,7 +59,9 @@ void HorseSkinBridge_Brakken::HandOver(const HorseEntry& entry) {
 void HorseSkinBridge_Brakken::EnableCurrentHorse() {
     const std::shared_ptr<HorseEntry> entry = currentEntry;
     if (!entry) {
-        Log::Warning("[HorseSkinBridge] No horse entry for the selected skin or the default skin. The horse caller keeps its horse.");
+        Log::Warning(
+            "[HorseSkinBridge] No horse entry for the selected skin or the default skin. The horse caller "
+            "keeps its horse.");
         return;
     }
     HandOver(*entry);

@@ -12,14 +12,18 @@ void NPCCullingController::Awake() {
     if (!playerCamera) playerCamera = Camera::main();
 }
 
-void NPCCullingController::OnEnable() { StartRoutine(CullingLoop()); }
+void NPCCullingController::OnEnable() {
+    StartRoutine(CullingLoop());
+}
 
 void NPCCullingController::SetReferences(Transform* playerTransform, Camera* cam) {
     player = playerTransform;
     playerCamera = cam;
 }
 
-bool NPCCullingController::AreAllReferencesSet() const { return player && playerCamera; }
+bool NPCCullingController::AreAllReferencesSet() const {
+    return player && playerCamera;
+}
 
 Routine NPCCullingController::CullingLoop() {
     co_await WaitSeconds(Random::Range(0.0f, 0.5f));
@@ -37,7 +41,8 @@ Routine NPCCullingController::WatchHidden(Ref<NPCCullingController> self) {
         co_await WaitSeconds(c->checkInterval);
         c = self.get();
         // Shown by someone else, destroyed or switched off by a designer: nothing left to watch.
-        if (!c || !c->enabled() || !c->isCulled || c->sceneObject()->activeSelf() || c->isDestroying()) co_return;
+        if (!c || !c->enabled() || !c->isCulled || c->sceneObject()->activeSelf() || c->isDestroying())
+            co_return;
         c->Evaluate();
         if (!c->isCulled) co_return;  // shown again: its own loop has taken over
     }

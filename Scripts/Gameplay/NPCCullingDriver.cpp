@@ -12,6 +12,8 @@ NPCCullingDriver* NPCCullingDriver::For(World& world) {
     return d;
 }
 
-void NPCCullingDriver::Reflect(TypeBuilder<NPCCullingDriver>& b) { b.StaticField("instance", &NPCCullingDriver::instance, false); }
+void NPCCullingDriver::Reflect(TypeBuilder<NPCCullingDriver>& b) {
+    b.StaticField("instance", &NPCCullingDriver::instance, false);
+}
 
 PLATFORM_REGISTER_TYPE(NPCCullingDriver, "NPCCullingDriver")

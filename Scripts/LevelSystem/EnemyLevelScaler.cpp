@@ -29,10 +29,17 @@ void EnemyLevelScaler::Apply(int playerLevel) {
             float m = 0.0f;
             bool known = true;
             switch (d) {
-                case DifficultyManager::Difficulty::Hard: m = hardMultiplier; break;
-                case DifficultyManager::Difficulty::Medium: m = mediumMultiplier; break;
-                case DifficultyManager::Difficulty::Easy: m = easyMultiplier; break;
-                default: known = false;
+                case DifficultyManager::Difficulty::Hard:
+                    m = hardMultiplier;
+                    break;
+                case DifficultyManager::Difficulty::Medium:
+                    m = mediumMultiplier;
+                    break;
+                case DifficultyManager::Difficulty::Easy:
+                    m = easyMultiplier;
+                    break;
+                default:
+                    known = false;
             }
             if (known) {
                 scaledMaxHealth_ = TruncToInt(static_cast<double>(m * static_cast<float>(health)));

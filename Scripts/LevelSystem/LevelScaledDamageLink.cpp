@@ -13,11 +13,17 @@ using namespace platform;
 
 namespace {
 
-uint64_t KeyOf(const Component* c) { return RefRemap::Key(c->handle()); }
+uint64_t KeyOf(const Component* c) {
+    return RefRemap::Key(c->handle());
+}
 
-void* InstanceOf(Component* c) { return static_cast<void*>(c); }
+void* InstanceOf(Component* c) {
+    return static_cast<void*>(c);
+}
 
-bool IsAmountType(const TypeInfo* t) { return t->kind == TypeKind::Float || t->kind == TypeKind::Int; }
+bool IsAmountType(const TypeInfo* t) {
+    return t->kind == TypeKind::Float || t->kind == TypeKind::Int;
+}
 
 // A float or int member of a record that can be read and written, by name: a property first,
 // then a field.
@@ -33,7 +39,8 @@ std::optional<LevelScaledDamageLink::Amount> FindAmount(const BoxedValue& b, std
         a.property = p;
         type = p->type;
         v = p->get(a.instance);
-    } else if (const FieldInfo* f = b.type->FindField(name, kAny); f && f->get && f->set && IsAmountType(f->type)) {
+    } else if (const FieldInfo* f = b.type->FindField(name, kAny);
+               f && f->get && f->set && IsAmountType(f->type)) {
         a.field = f;
         type = f->type;
         v = f->get(a.instance);
@@ -95,8 +102,10 @@ void LevelScaledDamageLink::WriteScaled(const std::vector<Amount>& amounts, floa
     for (const Amount& a : amounts) {
         Value v = a.isInt ? Value(RoundToInt(static_cast<double>(static_cast<float>(a.originalInt) * mult)))
                           : Value(a.original * mult);
-        if (a.property) a.property->set(a.instance, v);
-        else if (a.field) a.field->set(a.instance, v);
+        if (a.property)
+            a.property->set(a.instance, v);
+        else if (a.field)
+            a.field->set(a.instance, v);
     }
 }
 
@@ -167,8 +176,10 @@ float LevelScaledDamageLink::Multiplier() const {
     const PlayerLevelSystem* ls = playerLevelSystem.get();
     const int level = ls ? ls->Level() : 1;
     float m = 1.0f + damageMultiplierPerLevel * static_cast<float>(std::max(1, level) - 1);
-    if (m < minMultiplier) m = minMultiplier;
-    else if (m > maxMultiplier) m = maxMultiplier;
+    if (m < minMultiplier)
+        m = minMultiplier;
+    else if (m > maxMultiplier)
+        m = maxMultiplier;
     return m;
 }
 

@@ -76,10 +76,11 @@ private:
     void CacheDamagers();
     void CacheOriginalModifiers();
     void CacheModifier(platform::Component* damager, const char* member, ModifierCache& cache);
-    void TryAssignScaledModifier(platform::Component* damager, const char* memberName, const KeptModifier& kept,
-                                 float mult);
+    void TryAssignScaledModifier(platform::Component* damager, const char* memberName,
+                                 const KeptModifier& kept, float mult);
     static platform::Value ReadMemberValue(platform::Component* c, const char* memberName);
-    static void WriteMemberValue(platform::Component* c, const char* memberName, const platform::Value& value);
+    static void WriteMemberValue(platform::Component* c, const char* memberName,
+                                 const platform::Value& value);
 
     std::vector<platform::Ref<platform::Component>> _damagers;
     ModifierCache _cachedEnterModifier;

@@ -11,7 +11,8 @@ void OnEnemyDealth::GiveXP() {
     if (!ls) return;
     int amount = std::max(0, xpReward);
     if (scaleXpWithPlayerLevel)
-        amount = SaturatingAdd(amount, SaturatingMul(std::max(0, extraXpPerLevel), std::max(1, ls->Level()) - 1));
+        amount =
+            SaturatingAdd(amount, SaturatingMul(std::max(0, extraXpPerLevel), std::max(1, ls->Level()) - 1));
     if (amount >= 1) ls->AddXP(amount);
 }
 

@@ -18,7 +18,9 @@ void PlayerLevelSystem::Awake() {
     if (!stats) Log::Warning("[PlayerLevelSystem] No Brakken Stats found on Player.");
 }
 
-void PlayerLevelSystem::Start() { ApplyLevelToStats(false); }
+void PlayerLevelSystem::Start() {
+    ApplyLevelToStats(false);
+}
 
 void PlayerLevelSystem::AddXP(int amount) {
     if (amount < 1 || level >= maxLevel) return;
@@ -58,7 +60,8 @@ void PlayerLevelSystem::ApplyLevelToStats(bool refill) {
 }
 
 void PlayerLevelSystem::Reflect(TypeBuilder<PlayerLevelSystem>& b) {
-    b.StaticProperty("Instance", +[] { return instance_; })
+    b.StaticProperty(
+         "Instance", +[] { return instance_; })
         .Field("level", &PlayerLevelSystem::level)
         .Field("maxLevel", &PlayerLevelSystem::maxLevel)
         .PrivateField("currentXP", &PlayerLevelSystem::currentXP)

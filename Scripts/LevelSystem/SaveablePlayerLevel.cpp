@@ -28,7 +28,8 @@ bool SaveablePlayerLevel::RestoreState(const Value& state) {
     ls->ForceSetLevel(s.level, false);
     // The level system shows these two only read-only; the restore alone writes them, by name.
     const TypeInfo* type = ls->GetType();
-    if (const FieldInfo* f = type->FindField("currentXP", kAnyAccess | kInstance); f && f->set) f->set(ls, Value(s.xp));
+    if (const FieldInfo* f = type->FindField("currentXP", kAnyAccess | kInstance); f && f->set)
+        f->set(ls, Value(s.xp));
     if (const FieldInfo* f = type->FindField("xpToNextLevel", kAnyAccess | kInstance); f && f->set)
         f->set(ls, Value(s.xpToNext));
     return true;

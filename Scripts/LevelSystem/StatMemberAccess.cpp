@@ -11,9 +11,15 @@ using namespace platform;
 
 namespace {
 
-bool IsFloatOrInt(const TypeInfo* t) { return t == BuiltinType(TypeKind::Float) || t == BuiltinType(TypeKind::Int); }
-bool IsInt(const TypeInfo* t) { return t == BuiltinType(TypeKind::Int); }
-bool IsFloat(const TypeInfo* t) { return t == BuiltinType(TypeKind::Float); }
+bool IsFloatOrInt(const TypeInfo* t) {
+    return t == BuiltinType(TypeKind::Float) || t == BuiltinType(TypeKind::Int);
+}
+bool IsInt(const TypeInfo* t) {
+    return t == BuiltinType(TypeKind::Int);
+}
+bool IsFloat(const TypeInfo* t) {
+    return t == BuiltinType(TypeKind::Float);
+}
 
 // The value converted to what an int or float member takes; nothing for NaN into an int.
 std::optional<Value> Converted(const TypeInfo* t, float value) {
@@ -49,12 +55,14 @@ std::optional<float> StatMemberAccess::ReadFloatMember(ReflectedObject obj, std:
     if (const PropertyInfo* p = obj.type->FindProperty(name, kPublic | kAnyBinding);
         p && IsFloatOrInt(p->type) && p->CanRead())
         return p->get(obj.instance).AsFloat();
-    if (const FieldInfo* f = obj.type->FindField(name, kInstance | kAnyAccess); f && IsFloatOrInt(f->type) && f->get)
+    if (const FieldInfo* f = obj.type->FindField(name, kInstance | kAnyAccess);
+        f && IsFloatOrInt(f->type) && f->get)
         return f->get(obj.instance).AsFloat();
     return std::nullopt;
 }
 
-std::optional<float> StatMemberAccess::ReadNestedFloatReferenceValue(ReflectedObject obj, std::string_view name) {
+std::optional<float> StatMemberAccess::ReadNestedFloatReferenceValue(ReflectedObject obj,
+                                                                     std::string_view name) {
     if (!obj) return std::nullopt;
     const FieldInfo* f = obj.type->FindField(name, kInstance | kAnyAccess);
     if (!f || !f->get) return std::nullopt;
@@ -63,7 +71,8 @@ std::optional<float> StatMemberAccess::ReadNestedFloatReferenceValue(ReflectedOb
     if (const PropertyInfo* p = held.type->FindProperty("Value", kPublic | kAnyBinding);
         p && IsFloatOrInt(p->type) && p->CanRead())
         return p->get(held.instance).AsFloat();
-    if (const FieldInfo* v = held.type->FindField("Value", kPublic | kAnyBinding); v && IsFloatOrInt(v->type) && v->get)
+    if (const FieldInfo* v = held.type->FindField("Value", kPublic | kAnyBinding);
+        v && IsFloatOrInt(v->type) && v->get)
         return v->get(held.instance).AsFloat();
     return std::nullopt;
 }
@@ -123,8 +132,10 @@ float StatMemberAccess::GetOrCacheBaseMax(ReflectedObject stat, const std::strin
 float StatMemberAccess::GetOrCacheBaseRegen(ReflectedObject stat, const std::string& key) {
     if (auto it = baseRegenCache_.find(key); it != baseRegenCache_.end()) return it->second;
     float base = 0.0f;
-    if (std::optional<float> v = ReadFloatMember(stat, "DefaultRegenRate")) base = *v;
-    else if (std::optional<float> n = ReadNestedFloatReferenceValue(stat, "RegenRate")) base = *n;
+    if (std::optional<float> v = ReadFloatMember(stat, "DefaultRegenRate"))
+        base = *v;
+    else if (std::optional<float> n = ReadNestedFloatReferenceValue(stat, "RegenRate"))
+        base = *n;
     baseRegenCache_.emplace(key, base);
     return base;
 }
@@ -142,7 +153,8 @@ float StatMemberAccess::RegenRate(ReflectedObject stat, const std::string& key, 
     return rate < 0.0f ? 0.0f : rate;
 }
 
-void StatMemberAccess::TryIncreaseStatMax(brakken::Stats* s, const std::string& statName, float bonus, bool refill) {
+void StatMemberAccess::TryIncreaseStatMax(brakken::Stats* s, const std::string& statName, float bonus,
+                                          bool refill) {
     if (!s || IsBlank(statName)) return;
     auto stat = s->GetStat(statName);
     if (!stat) return;

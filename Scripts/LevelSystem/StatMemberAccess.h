@@ -30,7 +30,8 @@ class StatMemberAccess {
 public:
     // The stat named `statName` of `s` gets maximum max(1, base + bonus); with `refill` its value
     // is set to that maximum. A blank name or a stat `s` lacks: nothing happens.
-    void TryIncreaseStatMax(platform::brakken::Stats* s, const std::string& statName, float bonus, bool refill);
+    void TryIncreaseStatMax(platform::brakken::Stats* s, const std::string& statName, float bonus,
+                            bool refill);
     // Regeneration rate max(0, base rate + bonus); with `enableRegen` regeneration is switched on.
     void TrySetStatRegenRate(platform::brakken::Stats* s, const std::string& statName, float bonusRegen,
                              bool enableRegen);

@@ -12,7 +12,9 @@ using namespace platform;
 
 namespace {
 // Fraction of a step toward a target with time constant `tau`; tiny constants jump at once.
-float StepFactor(float dt, float tau) { return tau <= 0.0001f ? 1.0f : Clamp01(dt / tau); }
+float StepFactor(float dt, float tau) {
+    return tau <= 0.0001f ? 1.0f : Clamp01(dt / tau);
+}
 }  // namespace
 
 void BlendShapeSpeechFaceController::Awake() {
@@ -72,8 +74,8 @@ void BlendShapeSpeechFaceController::UpdateAutoEmotion(float volume01) {
 }
 
 void BlendShapeSpeechFaceController::DetermineMouthTarget(float vol01) {
-    _targetOpen = VoiceLoudness::HoldTarget(vol01, minVolumeThreshold, decayDelay, Time::deltaTime(), maxOpenMouth,
-                                            _silenceTimer);
+    _targetOpen = VoiceLoudness::HoldTarget(vol01, minVolumeThreshold, decayDelay, Time::deltaTime(),
+                                            maxOpenMouth, _silenceTimer);
 }
 
 void BlendShapeSpeechFaceController::SmoothMouthTarget() {
@@ -85,10 +87,17 @@ void BlendShapeSpeechFaceController::UpdateEmotionTargets() {
     const float o = Clamp01(_currentOpen / std::max(maxOpenMouth, 1.0f));
     _targetSmile = _targetSad = _targetEvil = 0.0f;
     switch (emotion) {
-        case EmotionPreset::Happy: _targetSmile = 35.0f + maxSmileDuringSpeech * o; break;
-        case EmotionPreset::Sad: _targetSad = 45.0f + maxBrowsDuringSpeech * o; break;
-        case EmotionPreset::Evil: _targetEvil = 45.0f + maxBrowsDuringSpeech * o; break;
-        default: break;
+        case EmotionPreset::Happy:
+            _targetSmile = 35.0f + maxSmileDuringSpeech * o;
+            break;
+        case EmotionPreset::Sad:
+            _targetSad = 45.0f + maxBrowsDuringSpeech * o;
+            break;
+        case EmotionPreset::Evil:
+            _targetEvil = 45.0f + maxBrowsDuringSpeech * o;
+            break;
+        default:
+            break;
     }
     _targetSmile = Clamp(_targetSmile, 0.0f, 100.0f);
     _targetSad = Clamp(_targetSad, 0.0f, 100.0f);
@@ -128,8 +137,8 @@ void BlendShapeSpeechFaceController::UpdateBlinkTimers() {
 int BlendShapeSpeechFaceController::FindBlendShape(const std::string& shapeName) const {
     const SkinnedMeshRenderer* r = faceRenderer.get();
     if (!r || !r->sharedMesh) return -1;
-    const bool blank = std::all_of(shapeName.begin(), shapeName.end(),
-                                   [](unsigned char c) { return std::isspace(c) != 0; });
+    const bool blank =
+        std::all_of(shapeName.begin(), shapeName.end(), [](unsigned char c) { return std::isspace(c) != 0; });
     if (blank) return -1;
     return r->sharedMesh->GetBlendShapeIndex(shapeName);
 }

@@ -26,7 +26,7 @@ public:
     enum class EmotionPreset : int { Neutral = 0, Happy = 1, Sad = 2, Evil = 3 };
 
     platform::Ref<platform::AudioSource> audioSource;
-    std::shared_ptr<platform::AudioClip> testClip;  // kept for designers; nothing plays it
+    std::shared_ptr<platform::AudioClip> testClip;             // kept for designers; nothing plays it
     platform::KeyCode testPlayKey = platform::KeyCode::Space;  // kept for designers; never read
     // Filled at wake with the first skinned mesh renderer on the object or its active children.
     platform::Ref<platform::SkinnedMeshRenderer> faceRenderer;

@@ -61,8 +61,8 @@ float BoneJaliController::GetAudioVolume() {
 }
 
 void BoneJaliController::DetermineJawTarget(float vol) {
-    targetJawWeight =
-        VoiceLoudness::HoldTarget(vol, minVolumeThreshold, decayDelay, Time::deltaTime(), 100.0f, _audioSilenceTimer);
+    targetJawWeight = VoiceLoudness::HoldTarget(vol, minVolumeThreshold, decayDelay, Time::deltaTime(),
+                                                100.0f, _audioSilenceTimer);
 }
 
 void BoneJaliController::SmoothTargets() {
@@ -105,7 +105,8 @@ void BoneJaliController::HandleSaccadesTimers() {
 void BoneJaliController::ApplySpeechRotation() {
     Transform* jaw = jawBone.get();
     if (!jaw) return;
-    jaw->SetLocalRotation(_initialJawRot * EulerToQuat(Vector3(-maxJawAngle * currentJawWeight / 100.0f, 0, 0)));
+    jaw->SetLocalRotation(_initialJawRot *
+                          EulerToQuat(Vector3(-maxJawAngle * currentJawWeight / 100.0f, 0, 0)));
 }
 
 void BoneJaliController::HandleBlinkingRotations() {
@@ -132,8 +133,9 @@ void BoneJaliController::HandleHeadMotion() {
     const float t = Time::time();
     const float pitchNoise = PerlinNoise(kHeadNoiseRate * t, 0.0f) - 0.5f;
     const float yawNoise = PerlinNoise(0.0f, kHeadNoiseRate * t) - 0.5f;
-    const float nod = Clamp(dialogueMotionStrength * (currentJawWeight / 100.0f) * std::sin(kNodFrequency * t),
-                            -maxDialoguePitch, maxDialoguePitch);
+    const float nod =
+        Clamp(dialogueMotionStrength * (currentJawWeight / 100.0f) * std::sin(kNodFrequency * t),
+              -maxDialoguePitch, maxDialoguePitch);
     head->SetLocalRotation(_initialHeadRot * EulerToQuat(Vector3(pitchNoise + nod, yawNoise, 0.0f)));
 }
 

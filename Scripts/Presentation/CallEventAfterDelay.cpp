@@ -2,9 +2,13 @@
 
 using namespace platform;
 
-void CallEventAfterDelay::Start() { Invoke("CallDelayedCallEvent", delay); }
+void CallEventAfterDelay::Start() {
+    Invoke("CallDelayedCallEvent", delay);
+}
 
-void CallEventAfterDelay::CallDelayedCallEvent() { CullEvent.Invoke(); }
+void CallEventAfterDelay::CallDelayedCallEvent() {
+    CullEvent.Invoke();
+}
 
 void CallEventAfterDelay::Reflect(TypeBuilder<CallEventAfterDelay>& b) {
     b.Field("delay", &CallEventAfterDelay::delay)

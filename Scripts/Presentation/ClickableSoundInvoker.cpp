@@ -15,7 +15,9 @@ void ClickableSoundInvoker::Awake() {
     }
 }
 
-void ClickableSoundInvoker::OnPointerClick(PointerEventData&) { Trigger(); }
+void ClickableSoundInvoker::OnPointerClick(PointerEventData&) {
+    Trigger();
+}
 
 void ClickableSoundInvoker::Trigger() {
     PlaySound();

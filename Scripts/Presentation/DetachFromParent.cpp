@@ -3,7 +3,8 @@
 using namespace platform;
 
 void DetachFromParent::Reflect(TypeBuilder<DetachFromParent>& b) {
-    b.Field("detachOnStart", &DetachFromParent::detachOnStart).Method("SetParentNull", &DetachFromParent::SetParentNull);
+    b.Field("detachOnStart", &DetachFromParent::detachOnStart)
+        .Method("SetParentNull", &DetachFromParent::SetParentNull);
 }
 
 PLATFORM_REGISTER_TYPE(DetachFromParent, "DetachFromParent")

@@ -4,9 +4,13 @@
 
 using namespace platform;
 
-void EnableObjectAfterDelay::Start() { Invoke("EnableObjects", delaySeconds); }
+void EnableObjectAfterDelay::Start() {
+    Invoke("EnableObjects", delaySeconds);
+}
 
-void EnableObjectAfterDelay::EnableObjects() { ObjectListActions::SetActive(objectsToEnable, true); }
+void EnableObjectAfterDelay::EnableObjects() {
+    ObjectListActions::SetActive(objectsToEnable, true);
+}
 
 void EnableObjectAfterDelay::Reflect(TypeBuilder<EnableObjectAfterDelay>& b) {
     b.Field("delaySeconds", &EnableObjectAfterDelay::delaySeconds)

@@ -4,7 +4,9 @@
 
 using namespace platform;
 
-void EnableObjectsInOrderAfterDelay::Start() { StartRoutine(EnableObjectsWithDelay()); }
+void EnableObjectsInOrderAfterDelay::Start() {
+    StartRoutine(EnableObjectsWithDelay());
+}
 
 Routine EnableObjectsInOrderAfterDelay::EnableObjectsWithDelay() {
     co_await WaitSeconds(startDelay);

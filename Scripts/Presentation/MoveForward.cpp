@@ -56,7 +56,9 @@ void MoveForward::Update() {
     if (canMove) transform()->Translate(movementDirection * speed * Time::deltaTime());
 }
 
-void MoveForward::OnDisable() { canMove = false; }
+void MoveForward::OnDisable() {
+    canMove = false;
+}
 
 void MoveForward::Reflect(TypeBuilder<MoveForward>& b) {
     b.Field("speed", &MoveForward::speed)

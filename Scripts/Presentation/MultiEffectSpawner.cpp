@@ -19,8 +19,8 @@ void MultiEffectSpawner::CreatePool(int index) {
     }
     int size = data.poolSize;
     if (size > kMaxPoolSize) {
-        Log::Warning("MultiEffectSpawner: Effect {0} poolSize {1} is above {2}; {2} copies are made.", data.name,
-                     size, kMaxPoolSize);
+        Log::Warning("MultiEffectSpawner: Effect {0} poolSize {1} is above {2}; {2} copies are made.",
+                     data.name, size, kMaxPoolSize);
         size = kMaxPoolSize;
     }
     for (int i = 0; i < size; ++i) {

@@ -4,7 +4,9 @@
 
 using namespace platform;
 
-void ObjectsToDestroy::DestroyObjects() { ObjectListActions::Destroy(objectsToDestroy); }
+void ObjectsToDestroy::DestroyObjects() {
+    ObjectListActions::Destroy(objectsToDestroy);
+}
 
 void ObjectsToDestroy::Reflect(TypeBuilder<ObjectsToDestroy>& b) {
     b.Field("objectsToDestroy", &ObjectsToDestroy::objectsToDestroy)

@@ -3,7 +3,8 @@
 using namespace platform;
 
 void OnEnableDisable::Reflect(TypeBuilder<OnEnableDisable>& b) {
-    b.Field("onEnableEvent", &OnEnableDisable::onEnableEvent).Field("onDisableEvent", &OnEnableDisable::onDisableEvent);
+    b.Field("onEnableEvent", &OnEnableDisable::onEnableEvent)
+        .Field("onDisableEvent", &OnEnableDisable::onDisableEvent);
 }
 
 PLATFORM_REGISTER_TYPE(OnEnableDisable, "OnEnableDisable")

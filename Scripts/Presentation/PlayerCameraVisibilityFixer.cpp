@@ -16,7 +16,9 @@ void PlayerCameraVisibilityFixer::Awake() {
     CacheComponents();
 }
 
-void PlayerCameraVisibilityFixer::OnEnable() { _nextCheck = Time::realtimeSinceStartup() + kFirstCheckDelay; }
+void PlayerCameraVisibilityFixer::OnEnable() {
+    _nextCheck = Time::realtimeSinceStartup() + kFirstCheckDelay;
+}
 
 void PlayerCameraVisibilityFixer::Update() {
     if (!autoCheck) return;

@@ -18,7 +18,9 @@ void RandomChildActivator::OnEnable() {
     existing[static_cast<size_t>(Random::Range(0, static_cast<int>(existing.size())))]->SetActive(true);
 }
 
-void RandomChildActivator::OnDisable() { DisableAllChildren(); }
+void RandomChildActivator::OnDisable() {
+    DisableAllChildren();
+}
 
 void RandomChildActivator::DisableAllChildren() {
     for (const Ref<SceneObject>& c : _children)

@@ -16,14 +16,18 @@ void RandomNPCAnimationPlayer::OnEnable() {
     routine = StartRoutine(PlayLoop());
 }
 
-void RandomNPCAnimationPlayer::OnDisable() { StopAnimations(); }
+void RandomNPCAnimationPlayer::OnDisable() {
+    StopAnimations();
+}
 
 void RandomNPCAnimationPlayer::StopAnimations() {
     if (routine) StopRoutine(routine);
     routine = {};
 }
 
-bool RandomNPCAnimationPlayer::IsValid() const { return animator && !animationStates.empty(); }
+bool RandomNPCAnimationPlayer::IsValid() const {
+    return animator && !animationStates.empty();
+}
 
 void RandomNPCAnimationPlayer::PlayRandomNow() {
     if (!IsValid()) return;

@@ -15,7 +15,8 @@ void RecordingModeToggle::Awake() {
     ResolveCamera();
     uiLayer = LayerMask::NameToLayer(uiLayerName);
     if (uiLayer == -1 && logChanges)
-        Log::Warning("[RecordingModeToggle] UI layer '{0}' not found. Create/assign it in Wrenforge.", uiLayerName);
+        Log::Warning("[RecordingModeToggle] UI layer '{0}' not found. Create/assign it in Wrenforge.",
+                     uiLayerName);
     CachePlayerRenderers();
     ApplyUI(uiVisible);
     ApplyPlayer(playerVisible);
@@ -94,7 +95,8 @@ void RecordingModeToggle::ApplyPlayer(bool visible) {
 void RecordingModeToggle::CachePlayerRenderers() {
     cachedPlayerRenderers.clear();
     if (Transform* root = playerRoot.get())
-        for (Renderer* r : root->GetComponentsInChildren<Renderer>(true)) cachedPlayerRenderers.emplace_back(r);
+        for (Renderer* r : root->GetComponentsInChildren<Renderer>(true))
+            cachedPlayerRenderers.emplace_back(r);
 }
 
 bool RecordingModeToggle::IsHidingRenderer(const Renderer* r) const {

@@ -13,7 +13,8 @@ void RuntimeDestroyLimbsolve::RemoveNow() {
 }
 
 void RuntimeDestroyLimbsolve::Reflect(TypeBuilder<RuntimeDestroyLimbsolve>& b) {
-    b.Field("sinewlock", &RuntimeDestroyLimbsolve::sinewlock).Method("RemoveNow", &RuntimeDestroyLimbsolve::RemoveNow);
+    b.Field("sinewlock", &RuntimeDestroyLimbsolve::sinewlock)
+        .Method("RemoveNow", &RuntimeDestroyLimbsolve::RemoveNow);
 }
 
 PLATFORM_REGISTER_TYPE(RuntimeDestroyLimbsolve, "RuntimeDestroyLimbsolve")

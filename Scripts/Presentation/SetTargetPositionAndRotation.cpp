@@ -9,8 +9,12 @@ void SetTargetPositionAndRotation::Teleport(Transform* target) {
     transform()->SetPositionAndRotation(target->position(), target->rotation());
 }
 
-void SetTargetPositionAndRotation::OnTriggerEnter(Collider* other) { ResetOnContact(other); }
-void SetTargetPositionAndRotation::OnTriggerStay(Collider* other) { ResetOnContact(other); }
+void SetTargetPositionAndRotation::OnTriggerEnter(Collider* other) {
+    ResetOnContact(other);
+}
+void SetTargetPositionAndRotation::OnTriggerStay(Collider* other) {
+    ResetOnContact(other);
+}
 
 void SetTargetPositionAndRotation::ResetOnContact(Collider* other) {
     if (resetPlayer && other && other->CompareTag("Reset")) Teleport(targetTransform.get());

@@ -6,19 +6,23 @@ using namespace platform;
 
 namespace {
 // "<name> (<type>)", or "" when there is nothing.
-std::string TextForm(const Object* o) { return o ? o->DisplayName() + " (" + o->GetType()->fullName + ")" : ""; }
+std::string TextForm(const Object* o) {
+    return o ? o->DisplayName() + " (" + o->GetType()->fullName + ")" : "";
+}
 std::string TextForm(const std::shared_ptr<Texture>& t) {
     return t ? t->name() + " (" + TypeOf<Texture>()->fullName + ")" : "";
 }
 }  // namespace
 
-void StandardMainTexRuntimeSetter::Awake() { InvokeRepeating("Apply", 1.0f, 1.0f); }
+void StandardMainTexRuntimeSetter::Awake() {
+    InvokeRepeating("Apply", 1.0f, 1.0f);
+}
 
 void StandardMainTexRuntimeSetter::Apply() {
     const std::string& self = name();
     Renderer* r = targetRenderer.get();
-    Log::Info("{0}: Applying texture '{1}' to {2} (material index {3}, instance={4})", self, TextForm(textureToApply),
-              TextForm(r), materialIndex, useMaterialInstance);
+    Log::Info("{0}: Applying texture '{1}' to {2} (material index {3}, instance={4})", self,
+              TextForm(textureToApply), TextForm(r), materialIndex, useMaterialInstance);
     if (!r) {
         Log::Warning("{0}: targetRenderer is null.", self);
         return;
@@ -30,7 +34,8 @@ void StandardMainTexRuntimeSetter::Apply() {
     std::shared_ptr<Material> material = GetTargetMaterial(r, materialIndex, useMaterialInstance);
     if (!material) return;
     if (!material->HasProperty(MAIN_TEX)) {
-        Log::Warning("{0}: Material '{1}' doesn't have _MainTex. Is it using Standard shader?", self, material->name);
+        Log::Warning("{0}: Material '{1}' doesn't have _MainTex. Is it using Standard shader?", self,
+                     material->name);
         return;
     }
     Log::Info("{0}: Applying texture '{1}' to material '{2}' on renderer '{3}'", self, textureToApply->name(),
@@ -39,7 +44,8 @@ void StandardMainTexRuntimeSetter::Apply() {
     if (setColorTint && material->HasProperty(COLOR)) material->SetColor(COLOR, tintColor);
 }
 
-std::shared_ptr<Material> StandardMainTexRuntimeSetter::GetTargetMaterial(Renderer* r, int index, bool instance) {
+std::shared_ptr<Material> StandardMainTexRuntimeSetter::GetTargetMaterial(Renderer* r, int index,
+                                                                          bool instance) {
     if (index < 0) {
         if (!instance) return r->sharedMaterial();
         _instancedMat = r->material();
@@ -47,7 +53,8 @@ std::shared_ptr<Material> StandardMainTexRuntimeSetter::GetTargetMaterial(Render
     }
     std::vector<std::shared_ptr<Material>> list = instance ? r->materials() : r->sharedMaterials;
     if (static_cast<size_t>(index) >= list.size()) {
-        Log::Warning("{0}: materialIndex {1} out of range. Renderer has {2} materials.", name(), index, list.size());
+        Log::Warning("{0}: materialIndex {1} out of range. Renderer has {2} materials.", name(), index,
+                     list.size());
         return nullptr;
     }
     _instancedMat = list[static_cast<size_t>(index)];

@@ -84,7 +84,9 @@ void TeleportPlayerOnTrigger::OnDisable() {
     if (!sceneObject()->activeInHierarchy() || isDestroying()) RestoreMover();
 }
 
-void TeleportPlayerOnTrigger::OnDestroy() { RestoreMover(); }
+void TeleportPlayerOnTrigger::OnDestroy() {
+    RestoreMover();
+}
 
 void TeleportPlayerOnTrigger::Reflect(TypeBuilder<TeleportPlayerOnTrigger>& b) {
     using T = TeleportPlayerOnTrigger;

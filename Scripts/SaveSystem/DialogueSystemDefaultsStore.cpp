@@ -9,9 +9,13 @@ using namespace platform;
 using RPG::SaveSystem::ReadOutcome;
 using RPG::SaveSystem::SaveFileIO;
 
-std::string DialogueSystemDefaultsStore::GetPath(const std::string& fileName) { return SaveFileIO::PathOf(fileName); }
+std::string DialogueSystemDefaultsStore::GetPath(const std::string& fileName) {
+    return SaveFileIO::PathOf(fileName);
+}
 
-bool DialogueSystemDefaultsStore::Exists(const std::string& fileName) { return Files::Exists(fileName); }
+bool DialogueSystemDefaultsStore::Exists(const std::string& fileName) {
+    return Files::Exists(fileName);
+}
 
 bool DialogueSystemDefaultsStore::WriteSnapshot(const std::string& fileName, bool prettyPrint) {
     return SaveFileIO::Write(fileName, DialogueSystemSaveBridge::Capture(), prettyPrint, "[DS Defaults]");
@@ -40,11 +44,13 @@ bool DialogueSystemDefaultsStore::ApplyDefaults(const std::string& fileName) {
             Log::Warning("[DS Defaults] Defaults file parsed but DS data was null.");
             Log::Warning("[DS Defaults] {0}: {1}", GetPath(fileName), why);
             return false;
-        case ReadOutcome::Ok: break;
+        case ReadOutcome::Ok:
+            break;
     }
     if (!DialogueSystemSaveBridge::Restore(&data)) {
-        Log::Warning("[DS Defaults] The dialogue package refused the snapshot of {0}; its state is unchanged.",
-                     GetPath(fileName));
+        Log::Warning(
+            "[DS Defaults] The dialogue package refused the snapshot of {0}; its state is unchanged.",
+            GetPath(fileName));
         return false;
     }
     Log::Info("[DS Defaults] Applied defaults snapshot to Dialogue System.");

@@ -14,7 +14,8 @@ DialogueSystemSaveBridge::DSData DialogueSystemSaveBridge::Capture() {
 
 bool DialogueSystemSaveBridge::Restore(const DSData* data) {
     if (!data || RPG::SaveSystem::SaveID::IsBlank(data->serialized)) return true;
-    return dialogue::DialogueManager::ApplySaveData(data->serialized, dialogue::DatabaseResetOptions::KeepAllLoaded);
+    return dialogue::DialogueManager::ApplySaveData(data->serialized,
+                                                    dialogue::DatabaseResetOptions::KeepAllLoaded);
 }
 
 void DialogueSystemSaveBridge::DSData::Reflect(TypeBuilder<DSData>& b) {

@@ -24,7 +24,9 @@ void DialogueSystemWorldReadyGate::OnDestroy() {
     SceneManager::sceneLoaded().Remove(this, &DialogueSystemWorldReadyGate::OnSceneLoaded);
 }
 
-void DialogueSystemWorldReadyGate::Start() { StartRoutine(ApplyLuaVarNextFrames()); }
+void DialogueSystemWorldReadyGate::Start() {
+    StartRoutine(ApplyLuaVarNextFrames());
+}
 
 Routine DialogueSystemWorldReadyGate::ApplyLuaVarNextFrames() {
     co_await NextFrame();
@@ -105,7 +107,8 @@ Routine DialogueSystemWorldReadyGate::EndAfterDelay(float delaySeconds, int gene
 }
 
 void DialogueSystemWorldReadyGate::Reflect(TypeBuilder<DialogueSystemWorldReadyGate>& b) {
-    b.StaticProperty("Instance", +[] { return instance_; })
+    b.StaticProperty(
+         "Instance", +[] { return instance_; })
         .Field("luaGateVariable", &DialogueSystemWorldReadyGate::luaGateVariable)
         .Field("luaGateExpression", &DialogueSystemWorldReadyGate::luaGateExpression)
         .Field("logDebug", &DialogueSystemWorldReadyGate::logDebug)

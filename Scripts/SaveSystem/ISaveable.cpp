@@ -6,8 +6,10 @@ namespace RPG::SaveSystem {
 
 JsonWriteResult StateText(const Value& state) {
     switch (state.kind()) {
-        case Value::Kind::None: return {};
-        case Value::Kind::String: return {state.AsString(), JsonError::None};
+        case Value::Kind::None:
+            return {};
+        case Value::Kind::String:
+            return {state.AsString(), JsonError::None};
         case Value::Kind::Record: {
             const BoxedValue& box = state.AsRecord();
             if (!box.type || !box.data) return {};

@@ -23,4 +23,5 @@ void RpgGameSaveData::Reflect(platform::TypeBuilder<RpgGameSaveData>& b) {
 }  // namespace RPG::SaveSystem
 
 PLATFORM_REGISTER_TYPE(RPG::SaveSystem::RpgGameSaveData, "RPG.SaveSystem.RpgGameSaveData")
-PLATFORM_REGISTER_TYPE(RPG::SaveSystem::RpgGameSaveData::ObjectRecord, "RPG.SaveSystem.RpgGameSaveData.ObjectRecord")
+PLATFORM_REGISTER_TYPE(RPG::SaveSystem::RpgGameSaveData::ObjectRecord,
+                       "RPG.SaveSystem.RpgGameSaveData.ObjectRecord")

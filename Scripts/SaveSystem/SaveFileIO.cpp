@@ -17,8 +17,8 @@ std::string SaveFileIO::PathOf(std::string_view fileName) {
     return std::string(fileName);
 }
 
-bool SaveFileIO::WriteRecord(std::string_view fileName, const TypeInfo* type, const void* record, bool indented,
-                             std::string_view tag) {
+bool SaveFileIO::WriteRecord(std::string_view fileName, const TypeInfo* type, const void* record,
+                             bool indented, std::string_view tag) {
     return WriteTextOrLog(fileName, Json::Write(type, record, indented), tag);
 }
 
@@ -27,7 +27,8 @@ bool SaveFileIO::WriteSave(std::string_view fileName, const RpgGameSaveData& rec
     return WriteTextOrLog(fileName, SaveText(record, indented), tag);
 }
 
-bool SaveFileIO::WriteTextOrLog(std::string_view fileName, const JsonWriteResult& json, std::string_view tag) {
+bool SaveFileIO::WriteTextOrLog(std::string_view fileName, const JsonWriteResult& json,
+                                std::string_view tag) {
     if (!json.ok()) {
         Log::Error("{0} Could not write {1}: {2}", tag, PathOf(fileName), JsonErrorText(json.error));
         return false;
@@ -40,7 +41,8 @@ bool SaveFileIO::WriteTextOrLog(std::string_view fileName, const JsonWriteResult
     return true;
 }
 
-ReadOutcome SaveFileIO::ReadRecord(std::string_view fileName, const TypeInfo* type, void* record, std::string* why) {
+ReadOutcome SaveFileIO::ReadRecord(std::string_view fileName, const TypeInfo* type, void* record,
+                                   std::string* why) {
     if (!Files::Exists(fileName)) return ReadOutcome::Missing;
     std::optional<std::string> text = Files::ReadText(fileName);
     if (!text) {
@@ -74,22 +76,27 @@ bool ReadString(element e, std::string& out) {
 
 JsonError ReadInt(element e, int& out) {
     switch (e.type()) {
-        case ET::NULL_VALUE: return JsonError::None;
+        case ET::NULL_VALUE:
+            return JsonError::None;
         case ET::INT64: {
             const int64_t v = e.get_int64().value_unsafe();
-            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return JsonError::OutOfRange;
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+                return JsonError::OutOfRange;
             out = static_cast<int>(v);
             return JsonError::None;
         }
-        case ET::UINT64: return JsonError::OutOfRange;
+        case ET::UINT64:
+            return JsonError::OutOfRange;
         case ET::DOUBLE: {
             const double d = e.get_double().value_unsafe();
             if (d != std::trunc(d)) return JsonError::WrongType;
-            if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) return JsonError::OutOfRange;
+            if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+                return JsonError::OutOfRange;
             out = static_cast<int>(d);
             return JsonError::None;
         }
-        default: return JsonError::WrongType;
+        default:
+            return JsonError::WrongType;
     }
 }
 
@@ -116,12 +123,17 @@ JsonError ReadRecordEntry(element e, ObjectRecord& r) {
 
 JsonError FromParser(simdjson::error_code e) {
     switch (e) {
-        case simdjson::DEPTH_ERROR: return JsonError::TooDeep;
-        case simdjson::UTF8_ERROR: return JsonError::InvalidUtf8;
+        case simdjson::DEPTH_ERROR:
+            return JsonError::TooDeep;
+        case simdjson::UTF8_ERROR:
+            return JsonError::InvalidUtf8;
         case simdjson::NUMBER_ERROR:
-        case simdjson::NUMBER_OUT_OF_RANGE: return JsonError::BadNumber;
-        case simdjson::EMPTY: return JsonError::Empty;
-        default: return JsonError::Syntax;
+        case simdjson::NUMBER_OUT_OF_RANGE:
+            return JsonError::BadNumber;
+        case simdjson::EMPTY:
+            return JsonError::Empty;
+        default:
+            return JsonError::Syntax;
     }
 }
 
@@ -173,7 +185,8 @@ JsonError SaveFileIO::ParseSave(std::string_view text, RpgGameSaveData& record) 
             objects.reserve(a.size());
             for (element item : a) {
                 if (item.is_null()) continue;
-                if (JsonError e = ReadRecordEntry(item, objects.emplace_back()); e != JsonError::None) return e;
+                if (JsonError e = ReadRecordEntry(item, objects.emplace_back()); e != JsonError::None)
+                    return e;
             }
             d.objects = std::move(objects);
         }
@@ -187,7 +200,8 @@ JsonError SaveFileIO::ParseSave(std::string_view text, RpgGameSaveData& record) 
 JsonWriteResult SaveFileIO::SaveText(const RpgGameSaveData& record, bool indented) {
     std::string out;
     size_t estimate = 256;
-    for (const ObjectRecord& r : record.objects) estimate += r.id.size() + r.componentType.size() + r.jsonState.size() + 96;
+    for (const ObjectRecord& r : record.objects)
+        estimate += r.id.size() + r.componentType.size() + r.jsonState.size() + 96;
     out.reserve(estimate);
     bool utf8 = true;
     int depth = 0;

@@ -45,7 +45,8 @@ public:
     // records and lists keep their value, null list elements of records are skipped, another JSON
     // type than a field's fails the whole read, an int takes integral numbers within 32 bits,
     // nesting stops at `Json::kMaxDepth`.
-    static ReadOutcome ReadSave(std::string_view fileName, RpgGameSaveData& record, std::string* why = nullptr);
+    static ReadOutcome ReadSave(std::string_view fileName, RpgGameSaveData& record,
+                                std::string* why = nullptr);
     static platform::JsonError ParseSave(std::string_view text, RpgGameSaveData& record);
     // The save file's text, byte for byte what `Json::Write` gives for the record, written without
     // the general writer's per-field values (which copy every string once more).
@@ -55,7 +56,8 @@ public:
                           std::string_view tag);
 
 private:
-    static bool WriteTextOrLog(std::string_view fileName, const platform::JsonWriteResult& json, std::string_view tag);
+    static bool WriteTextOrLog(std::string_view fileName, const platform::JsonWriteResult& json,
+                               std::string_view tag);
 };
 
 }  // namespace RPG::SaveSystem

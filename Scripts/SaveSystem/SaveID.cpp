@@ -16,7 +16,9 @@ void SaveID::Awake() {
     if (IsBlank(id)) GenerateNewID();
 }
 
-void SaveID::GenerateNewID() { id = Random::NewGuid(); }
+void SaveID::GenerateNewID() {
+    id = Random::NewGuid();
+}
 
 void SaveID::Reflect(TypeBuilder<SaveID>& b) {
     b.Single()

@@ -17,10 +17,12 @@ Value SaveableActiveState::CaptureState() {
 bool SaveableActiveState::RestoreState(const Value& state) {
     if (state.IsNone()) return true;
     State s;
-    if (state.kind() == Value::Kind::Record && state.AsRecord().type == TypeOf<State>() && state.AsRecord().data) {
+    if (state.kind() == Value::Kind::Record && state.AsRecord().type == TypeOf<State>() &&
+        state.AsRecord().data) {
         s = *static_cast<const State*>(state.AsRecord().data.get());
     } else {
-        const std::string text = state.kind() == Value::Kind::String ? state.AsString() : StateText(state).text;
+        const std::string text =
+            state.kind() == Value::Kind::String ? state.AsString() : StateText(state).text;
         if (text.empty()) return true;
         if (FromJson(text, s) != JsonError::None) return false;
     }
@@ -31,7 +33,8 @@ bool SaveableActiveState::RestoreState(const Value& state) {
 void SaveableActiveState::MarkDisabledForNextLoad() {
     SaveID* sid = GetComponent<SaveID>();
     if (!sid) {
-        Log::Warning("[SaveableActiveState] Missing SaveID on '{0}'. Cannot mark disabled.", sceneObject()->name());
+        Log::Warning("[SaveableActiveState] Missing SaveID on '{0}'. Cannot mark disabled.",
+                     sceneObject()->name());
         return;
     }
     GameSaveManager* manager = GameSaveManager::Instance();

@@ -61,7 +61,8 @@ void SaveableComponentEnabled::State::Reflect(TypeBuilder<State>& b) {
 }
 
 void SaveableComponentEnabled::Reflect(TypeBuilder<SaveableComponentEnabled>& b) {
-    b.Field("tracked", &SaveableComponentEnabled::tracked).Method("RefreshDebug", &SaveableComponentEnabled::RefreshDebug);
+    b.Field("tracked", &SaveableComponentEnabled::tracked)
+        .Method("RefreshDebug", &SaveableComponentEnabled::RefreshDebug);
 }
 
 PLATFORM_REGISTER_TYPE(SaveableComponentEnabled::Entry, "SaveableComponentEnabled.Entry")

@@ -16,7 +16,9 @@ using RPG::SaveSystem::StateText;
 
 namespace {
 
-bool Finite(float v) { return std::isfinite(v); }
+bool Finite(float v) {
+    return std::isfinite(v);
+}
 
 // Reads a pose record; every key must be there with a finite number, and the rotation must have a
 // length to normalise. Missing keys are found by starting from NaN, which no JSON number gives.
@@ -60,7 +62,8 @@ Routine SaveablePlayerTransform::RestoreDelayed(State s) {
 }
 
 void SaveablePlayerTransform::ApplyPose(const State& s) {
-    CharacterController* controller = disableCharacterController ? GetComponent<CharacterController>() : nullptr;
+    CharacterController* controller =
+        disableCharacterController ? GetComponent<CharacterController>() : nullptr;
     if (controller) controller->SetEnabled(false);
     NavMeshAgent* agent = disableNavMeshAgent ? GetComponent<NavMeshAgent>() : nullptr;
     if (agent) agent->SetEnabled(false);

@@ -11,7 +11,9 @@ using namespace platform;
 using RPG::SaveSystem::StateText;
 
 namespace {
-bool Present(const Component* c) { return c && !c->isDestroying(); }
+bool Present(const Component* c) {
+    return c && !c->isDestroying();
+}
 
 bool IsTrueText(const std::string& value) {
     static constexpr char kTrue[] = "true";
@@ -35,7 +37,8 @@ std::string SaveablePropertyBag::ReadValueAsString(const Entry& e) {
     const Component* c = e.target.get();
     if (!Present(c)) return "false";
     switch (e.type) {
-        case PropertyType::ComponentEnabled: return GetComponentEnabled(c) ? "true" : "false";
+        case PropertyType::ComponentEnabled:
+            return GetComponentEnabled(c) ? "true" : "false";
         case PropertyType::RigidbodyUseGravity: {
             const auto* body = dynamic_cast<const Rigidbody*>(c);
             return body && body->useGravity() ? "true" : "false";
@@ -49,7 +52,9 @@ void SaveablePropertyBag::WriteValueFromString(const Entry& e, const std::string
     if (!Present(c)) return;
     const bool flag = IsTrueText(value);
     switch (e.type) {
-        case PropertyType::ComponentEnabled: SetComponentEnabled(c, flag); break;
+        case PropertyType::ComponentEnabled:
+            SetComponentEnabled(c, flag);
+            break;
         case PropertyType::RigidbodyUseGravity:
             if (auto* body = dynamic_cast<Rigidbody*>(c)) body->SetUseGravity(flag);
             break;
@@ -98,7 +103,8 @@ void SaveablePropertyBag::State::Reflect(TypeBuilder<State>& b) {
 
 void SaveablePropertyBag::Reflect(TypeBuilder<SaveablePropertyBag>& b) {
     SetEnumNames<PropertyType>({{"ComponentEnabled", 0}, {"RigidbodyUseGravity", 1}});
-    b.Field("tracked", &SaveablePropertyBag::tracked).Method("RefreshDebug", &SaveablePropertyBag::RefreshDebug);
+    b.Field("tracked", &SaveablePropertyBag::tracked)
+        .Method("RefreshDebug", &SaveablePropertyBag::RefreshDebug);
 }
 
 PLATFORM_REGISTER_TYPE(SaveablePropertyBag::Entry, "SaveablePropertyBag.Entry")

@@ -16,7 +16,9 @@ void SaveableQuestStep::MarkTaskPerformed() {
     if (GameSaveManager* manager = GameSaveManager::Instance()) manager->SaveGame();
 }
 
-Value SaveableQuestStep::CaptureState() { return RPG::SaveSystem::SaveStateRecord(SaveState{taskPerformed}); }
+Value SaveableQuestStep::CaptureState() {
+    return RPG::SaveSystem::SaveStateRecord(SaveState{taskPerformed});
+}
 
 bool SaveableQuestStep::RestoreState(const Value& state) {
     if (state.IsNone()) return true;
@@ -24,7 +26,8 @@ bool SaveableQuestStep::RestoreState(const Value& state) {
     if (text.empty()) return true;
     if (text.size() > 1 && text.front() == '"' && text.back() == '"') {
         StringBox box;
-        if (FromJson("{\"value\":" + text + "}", box) == JsonError::None && !box.value.empty()) text = box.value;
+        if (FromJson("{\"value\":" + text + "}", box) == JsonError::None && !box.value.empty())
+            text = box.value;
     }
     SaveState s;
     if (FromJson(text, s) != JsonError::None) return true;

@@ -86,18 +86,24 @@ Routine SceneLoader::BootToMainMenu() {
 // ---------------------------------------------------------------- requests
 
 void SceneLoader::LoadMainMenu() {
-    if (SceneLoader* loader = Instance.get()) loader->InternalLoadViaLoadingScene(loader->mainMenuSceneName);
-    else Log::Error("[SceneLoader] Instance not found.");
+    if (SceneLoader* loader = Instance.get())
+        loader->InternalLoadViaLoadingScene(loader->mainMenuSceneName);
+    else
+        Log::Error("[SceneLoader] Instance not found.");
 }
 
 void SceneLoader::LoadGame() {
-    if (SceneLoader* loader = Instance.get()) loader->InternalLoadViaLoadingScene(loader->gameplaySceneName);
-    else Log::Error("[SceneLoader] Instance not found.");
+    if (SceneLoader* loader = Instance.get())
+        loader->InternalLoadViaLoadingScene(loader->gameplaySceneName);
+    else
+        Log::Error("[SceneLoader] Instance not found.");
 }
 
 void SceneLoader::LoadArena() {
-    if (SceneLoader* loader = Instance.get()) loader->InternalLoadViaLoadingScene(loader->arenaSceneName);
-    else Log::Error("[SceneLoader] Instance not found.");
+    if (SceneLoader* loader = Instance.get())
+        loader->InternalLoadViaLoadingScene(loader->arenaSceneName);
+    else
+        Log::Error("[SceneLoader] Instance not found.");
 }
 
 void SceneLoader::InternalLoadViaLoadingScene(std::string targetSceneName) {

@@ -21,8 +21,8 @@
 
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Ref.h"
-#include "Platform/Time/Routine.h"
 #include "Platform/Scenes/SceneManager.h"
+#include "Platform/Time/Routine.h"
 
 class LoadingScreenUI;
 

@@ -20,7 +20,9 @@ DifficultyManager::Difficulty DifficultyManager::Load(const char* key, Difficult
     return static_cast<Difficulty>(Clamp(v, 0, 2));
 }
 
-void DifficultyManager::LoadDifficultyFromPrefs(bool) { CurrentDifficulty = Load(PREF_KEY, CurrentDifficulty); }
+void DifficultyManager::LoadDifficultyFromPrefs(bool) {
+    CurrentDifficulty = Load(PREF_KEY, CurrentDifficulty);
+}
 
 void DifficultyManager::LoadArenaDifficultyFromPrefs(bool) {
     CurrentArenaDifficulty = Load(PREF_KEY_ARENA, CurrentArenaDifficulty);

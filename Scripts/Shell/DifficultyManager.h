@@ -37,4 +37,3 @@ private:
     static constexpr const char* PREF_KEY_ARENA = "GAME_ARENA_DIFFICULTY";
     static Difficulty Load(const char* key, Difficulty current);
 };
-

@@ -157,7 +157,9 @@ void GameplayAdaptiveFpsAndResolution::RestoreQualityOriginals() {
     QualitySettings::SetLodBias(_origLodBias);
 }
 
-void GameplayAdaptiveFpsAndResolution::OnDisable() { RevertAll(); }
+void GameplayAdaptiveFpsAndResolution::OnDisable() {
+    RevertAll();
+}
 
 void GameplayAdaptiveFpsAndResolution::RevertAll() {
     if (!_capturedOriginals) return;

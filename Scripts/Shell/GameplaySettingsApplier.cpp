@@ -7,7 +7,8 @@ using namespace platform;
 void GameplaySettingsApplier::OnEnable() {
     int level = 2;
     if (SettingsHandler* handler = SettingsHandler::Instance.get()) {
-        if (SettingsHandler* old = _subscribedTo.get()) old->OnGraphicsLevelApplied.Remove(this, &GameplaySettingsApplier::ApplyAll);
+        if (SettingsHandler* old = _subscribedTo.get())
+            old->OnGraphicsLevelApplied.Remove(this, &GameplaySettingsApplier::ApplyAll);
         handler->OnGraphicsLevelApplied.Add(this, &GameplaySettingsApplier::ApplyAll);
         _subscribedTo = handler;
         level = handler->CurrentGraphicsLevel();
@@ -17,7 +18,8 @@ void GameplaySettingsApplier::OnEnable() {
 }
 
 void GameplaySettingsApplier::OnDisable() {
-    if (SettingsHandler* handler = _subscribedTo.get()) handler->OnGraphicsLevelApplied.Remove(this, &GameplaySettingsApplier::ApplyAll);
+    if (SettingsHandler* handler = _subscribedTo.get())
+        handler->OnGraphicsLevelApplied.Remove(this, &GameplaySettingsApplier::ApplyAll);
     _subscribedTo = nullptr;
 }
 
@@ -48,9 +50,15 @@ void GameplaySettingsApplier::ApplyTerrain(int level) {
     }
 }
 
-void GameplaySettingsApplier::ApplyLow() { ApplyAll(0); }
-void GameplaySettingsApplier::ApplyMedium() { ApplyAll(1); }
-void GameplaySettingsApplier::ApplyHigh() { ApplyAll(2); }
+void GameplaySettingsApplier::ApplyLow() {
+    ApplyAll(0);
+}
+void GameplaySettingsApplier::ApplyMedium() {
+    ApplyAll(1);
+}
+void GameplaySettingsApplier::ApplyHigh() {
+    ApplyAll(2);
+}
 
 void GameplaySettingsApplier::TerrainPreset::Reflect(TypeBuilder<TerrainPreset>& b) {
     using P = TerrainPreset;

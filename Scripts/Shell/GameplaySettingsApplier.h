@@ -30,8 +30,12 @@ public:
         bool drawInstanced = true;
 
         static TerrainPreset LowDefault() { return {30.0f, 0.3f, 200.0f, 60.0f, 10.0f, 12.0f, 200.0f, true}; }
-        static TerrainPreset MediumDefault() { return {70.0f, 0.6f, 450.0f, 120.0f, 25.0f, 8.0f, 600.0f, true}; }
-        static TerrainPreset HighDefault() { return {140.0f, 1.0f, 900.0f, 250.0f, 45.0f, 5.0f, 1200.0f, true}; }
+        static TerrainPreset MediumDefault() {
+            return {70.0f, 0.6f, 450.0f, 120.0f, 25.0f, 8.0f, 600.0f, true};
+        }
+        static TerrainPreset HighDefault() {
+            return {140.0f, 1.0f, 900.0f, 250.0f, 45.0f, 5.0f, 1200.0f, true};
+        }
 
         PLATFORM_RECORD(TerrainPreset)
     };

@@ -87,7 +87,9 @@ constexpr std::array<Entry, 72> kAppleDevices = {{
 }};
 }  // namespace
 
-void SupportMailer::Awake() { supportEmail = kSupportAddress; }
+void SupportMailer::Awake() {
+    supportEmail = kSupportAddress;
+}
 
 void SupportMailer::Start() {
     subject = Application::productName() + " (" + GetPlatformName() + ") - Feedback";
@@ -101,7 +103,9 @@ std::string SupportMailer::FeedbackLink() const {
     return "mailto:" + supportEmail + "?subject=" + Escape(subject) + "&body=" + Escape(body);
 }
 
-void SupportMailer::SendFeedback() { Application::OpenURL(FeedbackLink()); }
+void SupportMailer::SendFeedback() {
+    Application::OpenURL(FeedbackLink());
+}
 
 std::string SupportMailer::Escape(std::string_view value) {
     // The escaper writes a space as "+" and a typed "+" as "%2B", so every "+" left is a space.
@@ -119,12 +123,18 @@ std::string SupportMailer::Escape(std::string_view value) {
 
 std::string SupportMailer::GetPlatformName() {
     switch (Application::platform()) {
-        case RuntimePlatform::OSXEditor: return "Mac (Editor)";
-        case RuntimePlatform::OSXPlayer: return "Mac";
-        case RuntimePlatform::WindowsPlayer: return "Windows";
-        case RuntimePlatform::IPhonePlayer: return "iOS";
-        case RuntimePlatform::Android: return "Android";
-        default: return std::string(RuntimePlatformName(Application::platform()));
+        case RuntimePlatform::OSXEditor:
+            return "Mac (Editor)";
+        case RuntimePlatform::OSXPlayer:
+            return "Mac";
+        case RuntimePlatform::WindowsPlayer:
+            return "Windows";
+        case RuntimePlatform::IPhonePlayer:
+            return "iOS";
+        case RuntimePlatform::Android:
+            return "Android";
+        default:
+            return std::string(RuntimePlatformName(Application::platform()));
     }
 }
 

@@ -157,7 +157,8 @@ TEST_F(DecalProjectorTest, ThePausedClockHoldsTheProjectionAndBadLayersAreRefuse
         d->ProjectOnObjectsTemporarily({a}, 1.0f);
         EXPECT_EQ(a->layer(), 4) << layer;
         EXPECT_EQ(d->targetLayers.value, 1) << layer;
-        EXPECT_TRUE(log().Contains(LogLevel::Warning, "[DecalProjector] tempDecalLayer " + std::to_string(layer)));
+        EXPECT_TRUE(
+            log().Contains(LogLevel::Warning, "[DecalProjector] tempDecalLayer " + std::to_string(layer)));
     }
 }
 
@@ -191,9 +192,13 @@ TEST_F(DecalDebuggerTest, LogsCandidatesInFrontOnItsLayersAtEveryCheck) {
     MakeDebugger(1 << 8);
     EXPECT_EQ(log().Count("[DecalDebugger] projector.ignoreLayers = -1  targetLayers mask = 256"), 1)
         << testing::PrintToString(log().Messages());
-    EXPECT_EQ(log().Count("[DecalDebugger] Renderer 'Ahead' (layer 8) IS in targetLayers and roughly in front."), 1);
+    EXPECT_EQ(
+        log().Count("[DecalDebugger] Renderer 'Ahead' (layer 8) IS in targetLayers and roughly in front."),
+        1);
     EXPECT_EQ(log().Count("IS in targetLayers"), 1);
-    EXPECT_EQ(log().Count("[DecalDebugger] Found 1 candidate renderers that match the layer + roughly front test."), 1);
+    EXPECT_EQ(
+        log().Count("[DecalDebugger] Found 1 candidate renderers that match the layer + roughly front test."),
+        1);
     Seconds(0.9);
     EXPECT_EQ(log().Count("[DecalDebugger] Found 1"), 1);
     Seconds(0.2);
@@ -218,7 +223,8 @@ using ProjectorGizmoTest = testing_support::TestWorld;
 
 ::testing::AssertionResult Near(const Vector3& a, const Vector3& b) {
     if (glm::length(a - b) < 1e-4f) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << a.x << "," << a.y << "," << a.z << " vs " << b.x << "," << b.y << "," << b.z;
+    return ::testing::AssertionFailure()
+           << a.x << "," << a.y << "," << a.z << " vs " << b.x << "," << b.y << "," << b.z;
 }
 
 TEST_F(ProjectorGizmoTest, OrthographicBoxAndPerspectiveCone) {

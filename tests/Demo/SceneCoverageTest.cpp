@@ -23,7 +23,9 @@ namespace {
 // object per world that the first culled NPC creates; a placed one would be a second driver.
 const std::set<std::string> kMadeByTheGame = {"NPCCullingDriver"};
 
-std::string ReadAll(const fs::path& p) { return Files::ReadFileAt(p.string()).value_or(""); }
+std::string ReadAll(const fs::path& p) {
+    return Files::ReadFileAt(p.string()).value_or("");
+}
 
 std::set<std::string> RegisteredGameComponents(const fs::path& root) {
     static const std::regex kLine(R"re(PLATFORM_REGISTER_TYPE\(\s*\w+\s*,\s*"([^"]+)"\s*\))re");

@@ -36,7 +36,9 @@ constexpr int kCrates = 300;
 constexpr size_t kPadding = 6000;  // per probe: the save file is about 2 MB
 
 // A probe's value in generation `gen`: the generation first, then padding that makes the file large.
-std::string ValueOf(long gen) { return std::to_string(gen) + "|" + std::string(kPadding, static_cast<char>('a' + gen % 26)); }
+std::string ValueOf(long gen) {
+    return std::to_string(gen) + "|" + std::string(kPadding, static_cast<char>('a' + gen % 26));
+}
 
 // The generation a stored probe state carries; -1 when the state is not one of ours.
 long GenerationOf(const std::string& jsonState) {
@@ -59,8 +61,10 @@ protected:
     void MakeLargeRoom() {
         std::string crates;
         for (int i = 0; i < kCrates; ++i)
-            crates += ",{\"name\": \"Box" + std::to_string(i) + "\", \"components\": [{\"type\": \"SaveID\", \"fields\": "
-                      "{\"id\": \"box" + std::to_string(i) + "\"}}, {\"type\": \"Tests.Save.SaveProbe\"}]}";
+            crates += ",{\"name\": \"Box" + std::to_string(i) +
+                      "\", \"components\": [{\"type\": \"SaveID\", \"fields\": "
+                      "{\"id\": \"box" +
+                      std::to_string(i) + "\"}}, {\"type\": \"Tests.Save.SaveProbe\"}]}";
         MakeRoom(false, crates);
         Frames(8);  // the dialogue gate is open
         for (int i = 0; i < kCrates; ++i) probes.push_back(Probe("Box" + std::to_string(i)));
@@ -175,7 +179,8 @@ TEST_F(SaveCrashTest, KilledAtRandomMomentsTheSaveIsTheOldOrANewOneWholeAndLoads
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended before kill " << kill << " (status " << status << ")";
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "the child ended before kill " << kill << " (status " << status << ")";
 
         // The next start: leftovers of the killed write are removed, the file loads.
         const size_t left = Leftovers(dataFolder()).size();
@@ -190,7 +195,8 @@ TEST_F(SaveCrashTest, KilledAtRandomMomentsTheSaveIsTheOldOrANewOneWholeAndLoads
         last = gen;
         SetGeneration(-1);
         LoadAndSettle();
-        ASSERT_TRUE(AllAt(gen)) << "after kill " << kill << " the next start did not restore generation " << gen;
+        ASSERT_TRUE(AllAt(gen)) << "after kill " << kill << " the next start did not restore generation "
+                                << gen;
     }
     std::printf("%d kills: %d left the old file, %d a new one; %d interrupted writes left a temporary file\n",
                 kKills, unchanged, changed, leftovers);
@@ -231,7 +237,8 @@ TEST_F(SaveCrashTest, AReadOnlyDataFolderFailsTheSaveClearlyAndKeepsTheOldFile) 
     });
     ::chmod(dataFolder().c_str(), 0755);
     ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "a data folder cannot be made read-only here (no way to drop root)";
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "a data folder cannot be made read-only here (no way to drop root)";
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(SaveText(), old);
     EXPECT_TRUE(Leftovers(dataFolder()).empty());

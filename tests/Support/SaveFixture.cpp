@@ -3,9 +3,9 @@
 #include "Platform/Core/Transform.h"
 #include "Platform/Core/World.h"
 #include "Platform/Dialogue/DialogueSystem.h"
-#include "Platform/Time/Time.h"
 #include "Platform/Files/Files.h"
 #include "Platform/Json/Json.h"
+#include "Platform/Time/Time.h"
 #include "Scripts/SaveSystem/DialogueSystemWorldReadyGate.h"
 
 using namespace platform;
@@ -14,9 +14,12 @@ namespace save_test {
 
 Value SaveProbe::CaptureState() {
     switch (mode) {
-        case Mode::Record: return RPG::SaveSystem::SaveStateRecord(State{value});
-        case Mode::Text: return Value(value);
-        case Mode::Nothing: return {};
+        case Mode::Record:
+            return RPG::SaveSystem::SaveStateRecord(State{value});
+        case Mode::Text:
+            return Value(value);
+        case Mode::Nothing:
+            return {};
     }
     return {};
 }
@@ -38,9 +41,13 @@ bool SaveProbe::RestoreState(const Value& state) {
     return true;
 }
 
-void SaveProbe::State::Reflect(TypeBuilder<State>& b) { b.Field("value", &State::value); }
+void SaveProbe::State::Reflect(TypeBuilder<State>& b) {
+    b.Field("value", &State::value);
+}
 void SaveProbe::Reflect(TypeBuilder<SaveProbe>& b) {
-    b.Field("value", &SaveProbe::value).Field("mode", &SaveProbe::mode).Field("restores", &SaveProbe::restores);
+    b.Field("value", &SaveProbe::value)
+        .Field("mode", &SaveProbe::mode)
+        .Field("restores", &SaveProbe::restores);
 }
 
 std::string SaveFixture::RoomJson(bool autoLoad, const std::string& extraObjects) {
@@ -69,9 +76,13 @@ SaveProbe* SaveFixture::Probe(const std::string& path) {
     return o ? o->GetComponent<SaveProbe>() : nullptr;
 }
 
-std::string SaveFixture::SaveText() { return Files::ReadText("save.json").value_or(""); }
+std::string SaveFixture::SaveText() {
+    return Files::ReadText("save.json").value_or("");
+}
 
-void SaveFixture::WriteSave(const std::string& text) { ASSERT_EQ(Files::WriteText("save.json", text), FileError::None); }
+void SaveFixture::WriteSave(const std::string& text) {
+    ASSERT_EQ(Files::WriteText("save.json", text), FileError::None);
+}
 
 bool SaveFixture::GateOpen() {
     DialogueSystemWorldReadyGate* gate = DialogueSystemWorldReadyGate::Instance();

@@ -4,9 +4,9 @@
 
 #include "Platform/Preferences/Preferences.h"
 
+#include "Platform/Input/Cursor.h"
 #include "Support/DeviceHelpers.h"
 #include "Support/RandomHelpers.h"
-#include "Platform/Input/Cursor.h"
 
 namespace testing_support {
 
@@ -26,13 +26,21 @@ TestWorld::TestWorld() {
     Record().clear();
 }
 
-void TestWorld::TearDown() { world_.reset(); }
+void TestWorld::TearDown() {
+    world_.reset();
+}
 
-void TestWorld::PressKey(platform::KeyCode key) { testing_support::PressKey(*world_, key); }
+void TestWorld::PressKey(platform::KeyCode key) {
+    testing_support::PressKey(*world_, key);
+}
 
-bool TestWorld::Click(const std::string& path) { return testing_support::Click(*world_, path); }
+bool TestWorld::Click(const std::string& path) {
+    return testing_support::Click(*world_, path);
+}
 
-void TestWorld::ScriptRandom(std::vector<float> values) { testing_support::ScriptRandom(std::move(values)); }
+void TestWorld::ScriptRandom(std::vector<float> values) {
+    testing_support::ScriptRandom(std::move(values));
+}
 
 TestWorld::~TestWorld() {
     world_.reset();

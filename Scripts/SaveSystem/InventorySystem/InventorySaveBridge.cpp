@@ -21,7 +21,8 @@ namespace {
 std::vector<Ref<packwarden::Packwarden>> FindMasters() {
     std::vector<Ref<packwarden::Packwarden>> masters;
     if (World* w = World::Current())
-        for (packwarden::Packwarden* m : w->FindObjectsByType<packwarden::Packwarden>(true)) masters.emplace_back(m);
+        for (packwarden::Packwarden* m : w->FindObjectsByType<packwarden::Packwarden>(true))
+            masters.emplace_back(m);
     return masters;
 }
 
@@ -32,7 +33,8 @@ void InventorySaveBridge::WriteAllInventories() {
         packwarden::Packwarden* master = ref.get();
         if (!master) continue;
         packwarden::Packwarden::Result result = master->Save();
-        if (!result) Log::Warning("[InventorySaveBridge] Save failed on {0}: {1}", master->name(), result.message);
+        if (!result)
+            Log::Warning("[InventorySaveBridge] Save failed on {0}: {1}", master->name(), result.message);
     }
 }
 
@@ -59,10 +61,13 @@ Routine InventorySaveBridge::LoadAllInventoriesDelayed(float timeoutSeconds) {
         if (result) continue;
         ++failures;
         Log::Warning(
-            "[InventorySaveBridge] Load failed on {0}: {1}\nMake sure ALL items (e.g. Sword) are registered in "
+            "[InventorySaveBridge] Load failed on {0}: {1}\nMake sure ALL items (e.g. Sword) are registered "
+            "in "
             "Packwarden.RegisteredItems.",
             master->name(), result.message);
     }
-    if (failures == 0) Log::Info("[InventorySaveBridge] Inventory restored successfully.");
-    else Log::Warning("[InventorySaveBridge] Inventory restore finished with {0} failure(s).", failures);
+    if (failures == 0)
+        Log::Info("[InventorySaveBridge] Inventory restored successfully.");
+    else
+        Log::Warning("[InventorySaveBridge] Inventory restore finished with {0} failure(s).", failures);
 }

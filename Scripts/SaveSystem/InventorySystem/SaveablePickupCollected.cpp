@@ -27,7 +27,9 @@ void SaveablePickupCollected::OnDisable() {
     listenerToken_ = 0;
 }
 
-void SaveablePickupCollected::Start() { RefreshFromSave(); }
+void SaveablePickupCollected::Start() {
+    RefreshFromSave();
+}
 
 void SaveablePickupCollected::OnPicked(Ref<SceneObject> /*picker*/) {
     GameSaveManager* manager = GameSaveManager::Instance();
@@ -44,8 +46,10 @@ void SaveablePickupCollected::RefreshFromSave() {
 }
 
 void SaveablePickupCollected::ApplyCollectedState() {
-    if (disableInsteadOfDestroy) sceneObject()->SetActive(false);
-    else world()->Destroy(sceneObject());
+    if (disableInsteadOfDestroy)
+        sceneObject()->SetActive(false);
+    else
+        world()->Destroy(sceneObject());
 }
 
 void SaveablePickupCollected::Reflect(TypeBuilder<SaveablePickupCollected>& b) {

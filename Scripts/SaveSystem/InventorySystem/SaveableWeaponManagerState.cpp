@@ -9,7 +9,9 @@ using platform::brakken::WeaponManager;
 using RPG::SaveSystem::StateText;
 
 namespace {
-bool HasHolsters(const WeaponManager* wm) { return wm->UseHolsters() && !wm->Holsters().empty(); }
+bool HasHolsters(const WeaponManager* wm) {
+    return wm->UseHolsters() && !wm->Holsters().empty();
+}
 }  // namespace
 
 WeaponManager* SaveableWeaponManagerState::Manager() {
@@ -17,12 +19,15 @@ WeaponManager* SaveableWeaponManagerState::Manager() {
     return weaponManager.get();
 }
 
-void SaveableWeaponManagerState::Awake() { Manager(); }
+void SaveableWeaponManagerState::Awake() {
+    Manager();
+}
 
 Value SaveableWeaponManagerState::CaptureState() {
     Data d;
     if (const WeaponManager* wm = Manager()) {
-        if (auto holster = wm->ActiveHolster(); holster && holster->id) d.activeHolsterIdName = holster->id->name;
+        if (auto holster = wm->ActiveHolster(); holster && holster->id)
+            d.activeHolsterIdName = holster->id->name;
         if (const brakken::Weapon* w = wm->CurrentWeapon()) {
             d.weaponObjectName = w->sceneObject()->name();
             if (w->weaponType) d.weaponTypeName = w->weaponType->name;
@@ -39,7 +44,8 @@ bool SaveableWeaponManagerState::RestoreState(const Value& state) {
     if (state.kind() == Value::Kind::String) {
         if (state.AsString().empty()) return true;
         if (FromJson(state.AsString(), d) != JsonError::None) return false;
-    } else if (state.kind() == Value::Kind::Record && state.AsRecord().type == TypeOf<Data>() && state.AsRecord().data) {
+    } else if (state.kind() == Value::Kind::Record && state.AsRecord().type == TypeOf<Data>() &&
+               state.AsRecord().data) {
         d = *static_cast<const Data*>(state.AsRecord().data.get());
     } else {
         return true;
@@ -94,8 +100,10 @@ void SaveableWeaponManagerState::TryEquipHolsterByIdName(const std::string& hols
         }
         const brakken::Weapon* w = active->weapon.get();
         if (!w || w->isDestroying()) {
-            Log::Warning("[SaveableWeaponManagerState] Holster '{0}' has no weapon yet. Restore will be skipped this frame.",
-                         holsterIdName);
+            Log::Warning(
+                "[SaveableWeaponManagerState] Holster '{0}' has no weapon yet. Restore will be skipped this "
+                "frame.",
+                holsterIdName);
             return;
         }
         wm->DrawWeapon();

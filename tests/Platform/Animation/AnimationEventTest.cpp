@@ -22,7 +22,9 @@ public:
     }
 };
 void HitBoxProbe::Reflect(TypeBuilder<HitBoxProbe>& b) {
-    b.Method("Open", &HitBoxProbe::Open).Method("Close", &HitBoxProbe::Close).Method("Interrupt", &HitBoxProbe::Interrupt);
+    b.Method("Open", &HitBoxProbe::Open)
+        .Method("Close", &HitBoxProbe::Close)
+        .Method("Interrupt", &HitBoxProbe::Interrupt);
 }
 
 class AnimationEventTest : public testing_support::TestWorld {
@@ -50,13 +52,15 @@ TEST_F(AnimationEventTest, EventsFromSceneDataFireOncePerPassInTimeOrder) {
     ASSERT_EQ(Record().size(), 1u);
     EXPECT_EQ(Record()[0], "Wolf Open @9");
     Frames(40);  // up to 0.7656 s: Close at 0.25, the second pass's Open at 0.625 and Close at 0.75
-    EXPECT_EQ(Record(), (std::vector<std::string>{"Wolf Open @9", "Wolf Close", "Wolf Open @41", "Wolf Close"}));
+    EXPECT_EQ(Record(),
+              (std::vector<std::string>{"Wolf Open @9", "Wolf Close", "Wolf Open @41", "Wolf Close"}));
 
     // A big step passes several loops at once: still one call per passed occurrence, in time order.
     Record().clear();
     auto* a = world().FindFirstObjectByType<Animator>();
     a->Advance(1.0f);  // 0.7656 -> 1.7656: Open 1.125, Close 1.25, Open 1.625, Close 1.75
-    EXPECT_EQ(Record(), (std::vector<std::string>{"Wolf Open @49", "Wolf Close", "Wolf Open @49", "Wolf Close"}));
+    EXPECT_EQ(Record(),
+              (std::vector<std::string>{"Wolf Open @49", "Wolf Close", "Wolf Open @49", "Wolf Close"}));
 }
 
 TEST_F(AnimationEventTest, NonLoopingClipFiresOnceDisabledReceiversTooUnknownNameWarns) {
@@ -68,7 +72,8 @@ TEST_F(AnimationEventTest, NonLoopingClipFiresOnceDisabledReceiversTooUnknownNam
     world().EndBuild({o});
     probe->SetEnabled(false);
     Frames(1);
-    EXPECT_EQ(Record(), (std::vector<std::string>{"Bear Open @1"})) << "an event at 0 fires on the first step";
+    EXPECT_EQ(Record(), (std::vector<std::string>{"Bear Open @1"}))
+        << "an event at 0 fires on the first step";
     Frames(64);
     EXPECT_EQ(Record().size(), 1u) << "a clip that does not loop passes its events once";
     EXPECT_TRUE(log().Contains("no component has a method 'Missing'"));
@@ -83,7 +88,8 @@ TEST_F(AnimationEventTest, AStateChangeFromAnEventEndsTheStep) {
     SceneObject* o = world().CreateObject("Boar");
     o->AddComponent<HitBoxProbe>();
     auto* a = o->AddComponent<Animator>();
-    a->states = {{"Charge", 1.0f, false, 1.0f, {{0.1f, "Interrupt"}, {0.2f, "Close"}}}, {"Idle", 1.0f, true, 1.0f}};
+    a->states = {{"Charge", 1.0f, false, 1.0f, {{0.1f, "Interrupt"}, {0.2f, "Close"}}},
+                 {"Idle", 1.0f, true, 1.0f}};
     world().EndBuild({o});
     a->Advance(0.5f);
     EXPECT_EQ(Record(), (std::vector<std::string>{"Interrupt"})) << "Close belonged to the state left behind";

@@ -18,9 +18,9 @@ using CreatureComponentsTest = testing_support::TestWorld;
 TEST_F(CreatureComponentsTest, EveryComponentIsCreatedByItsTypeName) {
     SceneObject* o = Spawn("Creature");
     for (const char* name :
-         {"Brakken.Tarrowkin", "Brakken.Stats", "Brakken.WeaponManager", "Brakken.Weapon", "Brakken.DamageReceiver",
-          "Brakken.Damager", "Brakken.AttackTrigger", "Brakken.Tags", "Brakken.SaddleRelay", "Brakken.Pickable",
-          "Brakken.LockOn", "Brakken.EyeBlink"}) {
+         {"Brakken.Tarrowkin", "Brakken.Stats", "Brakken.WeaponManager", "Brakken.Weapon",
+          "Brakken.DamageReceiver", "Brakken.Damager", "Brakken.AttackTrigger", "Brakken.Tags",
+          "Brakken.SaddleRelay", "Brakken.Pickable", "Brakken.LockOn", "Brakken.EyeBlink"}) {
         const TypeInfo* t = TypeRegistry::Find(name);
         ASSERT_NE(t, nullptr) << name;
         EXPECT_TRUE(t->IsSubclassOf(TypeOf<Behaviour>())) << name;
@@ -28,7 +28,8 @@ TEST_F(CreatureComponentsTest, EveryComponentIsCreatedByItsTypeName) {
         ASSERT_NE(c, nullptr) << name;
         EXPECT_EQ(c->GetType(), t) << name;
     }
-    for (const char* name : {"Brakken.Stat", "Brakken.StatModifier", "Brakken.Holster", "Brakken.Identifier"}) {
+    for (const char* name :
+         {"Brakken.Stat", "Brakken.StatModifier", "Brakken.Holster", "Brakken.Identifier"}) {
         const TypeInfo* t = TypeRegistry::Find(name);
         ASSERT_NE(t, nullptr) << name;
         EXPECT_TRUE(t->createRecord) << name;

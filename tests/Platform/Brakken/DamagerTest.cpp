@@ -79,7 +79,8 @@ TEST_F(DamagerTest, HitsLandOnTheReceiverAndRecordTheDamager) {
     SceneObject* paw = SpawnChild(wolf, "Paw");  // a hit on a part reaches the creature's receiver
     auto health = wolf->GetComponent<Stats>()->AddStat("Health", 100, 0, 100);
     std::vector<float> taken;
-    wolf->GetComponent<DamageReceiver>()->onDamageTaken.AddListener([&](const float& a) { taken.push_back(a); });
+    wolf->GetComponent<DamageReceiver>()->onDamageTaken.AddListener(
+        [&](const float& a) { taken.push_back(a); });
 
     AttackTrigger* claw = Spawn<AttackTrigger>("Claw")->GetComponent<AttackTrigger>();
     claw->statModifier.SetValue(30);

@@ -28,11 +28,15 @@ Boxed BoxStat(const std::shared_ptr<Stat>& stat) {
     return {v.AsRecord().type, v.AsRecord().data.get()};
 }
 
-bool IsFloatOrInt(const TypeInfo* t) { return t == TypeOf<float>() || t == TypeOf<int>(); }
+bool IsFloatOrInt(const TypeInfo* t) {
+    return t == TypeOf<float>() || t == TypeOf<int>();
+}
 
 // Readers and writers with the lookup rules of the trials (names match exactly).
-std::optional<float> ReadFloatMember(const Boxed& o, const std::string& name, std::vector<std::string>& trail) {
-    if (const PropertyInfo* p = o.type->FindProperty(name, kPublic | kAnyBinding); p && IsFloatOrInt(p->type) && p->CanRead()) {
+std::optional<float> ReadFloatMember(const Boxed& o, const std::string& name,
+                                     std::vector<std::string>& trail) {
+    if (const PropertyInfo* p = o.type->FindProperty(name, kPublic | kAnyBinding);
+        p && IsFloatOrInt(p->type) && p->CanRead()) {
         trail.push_back("read property " + name);
         return p->get(o.data).AsFloat();
     }
@@ -98,8 +102,8 @@ TEST_F(StatsTest, MemberTrialsByNameEndOnTheDocumentedMembers) {
     bool valueSet = TryInvoke(o, "SetValue", newMax, trail);
 
     EXPECT_EQ(trail, (std::vector<std::string>{"read property MaxValue", "read property DefaultRegenRate",
-                                               "no method SetMaxValue", "no method SetMax", "write property MaxValue",
-                                               "call SetValue(Single)"}));
+                                               "no method SetMaxValue", "no method SetMax",
+                                               "write property MaxValue", "call SetValue(Single)"}));
     EXPECT_EQ(baseMax, 100.0f);
     EXPECT_EQ(baseRegen, 0.5f);
     EXPECT_TRUE(maxWritten);
@@ -109,7 +113,8 @@ TEST_F(StatsTest, MemberTrialsByNameEndOnTheDocumentedMembers) {
     EXPECT_EQ(stats->GetStat("Health")->Value(), 112.0f);
 
     // No one-parameter maximum setter of any type exists; the member lists agree.
-    for (const MethodInfo& m : o.type->methods) EXPECT_TRUE(m.name != "SetMaxValue" && m.name != "SetMax") << m.name;
+    for (const MethodInfo& m : o.type->methods)
+        EXPECT_TRUE(m.name != "SetMaxValue" && m.name != "SetMax") << m.name;
     const PropertyInfo* maxProp = o.type->FindProperty("MaxValue", kPublic | kInstance);
     ASSERT_NE(maxProp, nullptr);
     EXPECT_TRUE(maxProp->CanRead() && maxProp->CanWrite());

@@ -16,9 +16,13 @@ namespace {
 class EquipProbe : public Behaviour {
     PLATFORM_OBJECT(EquipProbe, Behaviour)
 public:
-    void OnEquipped(Ref<SceneObject> weapon) { Record().push_back("wired:" + (weapon ? weapon->name() : "null")); }
+    void OnEquipped(Ref<SceneObject> weapon) {
+        Record().push_back("wired:" + (weapon ? weapon->name() : "null"));
+    }
 };
-void EquipProbe::Reflect(TypeBuilder<EquipProbe>& b) { b.Method("OnEquipped", &EquipProbe::OnEquipped); }
+void EquipProbe::Reflect(TypeBuilder<EquipProbe>& b) {
+    b.Method("OnEquipped", &EquipProbe::OnEquipped);
+}
 PLATFORM_REGISTER_TYPE(EquipProbe, "Tests.EquipProbe")
 
 class WeaponManagerTest : public testing_support::TestWorld {
@@ -30,7 +34,8 @@ protected:
         hand = world().CreateObject("Hand", player->transform());
         for (const char* slotName : {"Back", "Hip"}) {
             SceneObject* slot = world().CreateObject(std::string(slotName) + "Slot", player->transform());
-            SceneObject* w = world().CreateObject(slotName == std::string("Back") ? "IronSword" : "Bow", slot->transform());
+            SceneObject* w = world().CreateObject(slotName == std::string("Back") ? "IronSword" : "Bow",
+                                                  slot->transform());
             auto holster = std::make_shared<Holster>();
             holster->id = std::make_shared<Identifier>(Identifier{slotName, 0});
             holster->holsterTransform = slot->transform();
@@ -44,11 +49,14 @@ protected:
         wm->useHolsters = useHolsters;
         wm->holsters = holsterList;
         wm->weaponHand = hand->transform();
-        wm->onEquipWeapon.AddListener([](const Ref<SceneObject>& o) { Record().push_back("equip:" + o->name()); });
-        wm->onUnequipWeapon.AddListener([](const Ref<SceneObject>& o) { Record().push_back("unequip:" + o->name()); });
+        wm->onEquipWeapon.AddListener(
+            [](const Ref<SceneObject>& o) { Record().push_back("equip:" + o->name()); });
+        wm->onUnequipWeapon.AddListener(
+            [](const Ref<SceneObject>& o) { Record().push_back("unequip:" + o->name()); });
         wm->onDrawWeapon.AddListener([] { Record().push_back("draw"); });
         wm->onStoreWeapon.AddListener([] { Record().push_back("store"); });
-        wm->onActiveHolster.AddListener([](const int& i) { Record().push_back("holster:" + std::to_string(i)); });
+        wm->onActiveHolster.AddListener(
+            [](const int& i) { Record().push_back("holster:" + std::to_string(i)); });
         player->SetActive(true);
     }
     std::vector<std::string> Take() {
@@ -90,7 +98,7 @@ TEST_F(WeaponManagerTest, SwitchingHolstersDrawsAndStoresWithEvents) {
     EXPECT_EQ(weapons[0]->transform()->parent(), slots[0]->transform());
     EXPECT_EQ(weapons[1]->transform()->parent(), hand->transform());
 
-    wm->DrawWeapon();  // already in hand
+    wm->DrawWeapon();         // already in hand
     wm->SetActiveHolster(1);  // already active
     wm->SetActiveHolster(2);  // outside the list
     wm->SetActiveHolster(-1);
@@ -116,7 +124,8 @@ TEST_F(WeaponManagerTest, SwitchingHolstersDrawsAndStoresWithEvents) {
 TEST_F(WeaponManagerTest, DesignerWiredEquipEventAndStateByMemberName) {
     Build();
     EquipProbe* probe = Spawn<EquipProbe>("Probe")->GetComponent<EquipProbe>();
-    wm->onEquipWeapon.AddPersistentCall({probe->handle(), "", "OnEquipped", PersistentCall::Mode::Dynamic, {}});
+    wm->onEquipWeapon.AddPersistentCall(
+        {probe->handle(), "", "OnEquipped", PersistentCall::Mode::Dynamic, {}});
     Take();
     wm->SetActiveHolster(1);
     wm->DrawWeapon();
@@ -158,7 +167,8 @@ TEST_F(WeaponManagerTest, InstantiatedCopyHasItsOwnHolstersPointingAtItsOwnObjec
     WeaponManager* cwm = copy->GetComponent<WeaponManager>();
     ASSERT_EQ(cwm->Holsters().size(), 1u);
     EXPECT_NE(cwm->Holsters()[0], holster);
-    EXPECT_EQ(cwm->Holsters()[0]->weapon->sceneObject(), copy->transform()->Find("BackSlot/Sword")->sceneObject());
+    EXPECT_EQ(cwm->Holsters()[0]->weapon->sceneObject(),
+              copy->transform()->Find("BackSlot/Sword")->sceneObject());
     EXPECT_EQ(holster->weapon.get(), sword->GetComponent<Weapon>());
     cwm->DrawWeapon();
     EXPECT_EQ(cwm->CurrentWeapon()->sceneObject()->transform()->root(), copy->transform());

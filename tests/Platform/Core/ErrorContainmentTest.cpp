@@ -39,7 +39,9 @@ private:
         if (name == throwIn) throw std::runtime_error("boom in " + name);
     }
 };
-void Thrower::Reflect(TypeBuilder<Thrower>& b) { b.Method("Fire", &Thrower::Fire); }
+void Thrower::Reflect(TypeBuilder<Thrower>& b) {
+    b.Method("Fire", &Thrower::Fire);
+}
 PLATFORM_REGISTER_TYPE(Thrower, "Tests.Thrower")
 
 // A click handler that throws or records, to show a throwing handler keeps the others served.
@@ -73,7 +75,8 @@ protected:
 };
 
 TEST_F(ErrorContainmentTest, EveryLifecycleCallbackThatThrowsIsLoggedAndTheRestRuns) {
-    for (std::string callback : {"Awake", "OnEnable", "Start", "Update", "LateUpdate", "OnDisable", "OnDestroy"}) {
+    for (std::string callback :
+         {"Awake", "OnEnable", "Start", "Update", "LateUpdate", "OnDisable", "OnDestroy"}) {
         SCOPED_TRACE(callback);
         RestartWorld();
         Record().clear();
@@ -83,10 +86,12 @@ TEST_F(ErrorContainmentTest, EveryLifecycleCallbackThatThrowsIsLoggedAndTheRestR
         for (SceneObject* o : world().AllObjects()) world().Destroy(o);  // marked: no more updates
         Frames(1);
         EXPECT_FALSE(world().inFrame());
-        EXPECT_EQ(Record(), (Seq{"Bad.Awake", "Bad.OnEnable", "Good.Awake", "Good.OnEnable", "Bad.Start", "Good.Start",
-                                 "Bad.Update", "Good.Update", "Bad.LateUpdate", "Good.LateUpdate", "Bad.OnDisable",
-                                 "Bad.OnDestroy", "Good.OnDisable", "Good.OnDestroy"}));
-        EXPECT_TRUE(log().Contains(LogLevel::Error, callback + " of Thrower on Bad threw: boom in " + callback));
+        EXPECT_EQ(Record(),
+                  (Seq{"Bad.Awake", "Bad.OnEnable", "Good.Awake", "Good.OnEnable", "Bad.Start", "Good.Start",
+                       "Bad.Update", "Good.Update", "Bad.LateUpdate", "Good.LateUpdate", "Bad.OnDisable",
+                       "Bad.OnDestroy", "Good.OnDisable", "Good.OnDestroy"}));
+        EXPECT_TRUE(
+            log().Contains(LogLevel::Error, callback + " of Thrower on Bad threw: boom in " + callback));
     }
 }
 

@@ -33,7 +33,9 @@ protected:
     void OnDestroy() override { Record().push_back(tag + ".OnDestroy"); }
 };
 
-void Recorder::Reflect(TypeBuilder<Recorder>& b) { b.Field("tag", &Recorder::tag); }
+void Recorder::Reflect(TypeBuilder<Recorder>& b) {
+    b.Field("tag", &Recorder::tag);
+}
 PLATFORM_REGISTER_TYPE(Recorder, "Tests.Recorder")
 
 Recorder* Add(SceneObject* o, std::string tag) {
@@ -65,7 +67,8 @@ TEST_F(LifecycleTest, WakeEnableStartUpdateOrderWithinAndAcrossObjects) {
     SceneObject* b = world().CreateObject("B");
     Add(b, "b1");
     world().EndBuild({a, b});
-    EXPECT_EQ(Record(), (Seq{"a1.Awake", "a1.OnEnable", "a2.Awake", "a2.OnEnable", "b1.Awake", "b1.OnEnable"}));
+    EXPECT_EQ(Record(),
+              (Seq{"a1.Awake", "a1.OnEnable", "a2.Awake", "a2.OnEnable", "b1.Awake", "b1.OnEnable"}));
     Record().clear();
     Frames(1);
     EXPECT_EQ(Record(), (Seq{"a1.Start", "a2.Start", "b1.Start", "a1.Update", "a2.Update", "b1.Update",

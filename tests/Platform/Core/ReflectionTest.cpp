@@ -49,7 +49,8 @@ TEST_F(ReflectionTest, FindsPrivateIntFieldAndOneFloatMethodByName) {
     const TypeInfo* type = t->GetType();
     EXPECT_EQ(type, TypeRegistry::Find("Target"));
     EXPECT_EQ(type, TypeRegistry::FindByQualifiedName(type->AssemblyQualifiedName()));
-    EXPECT_EQ(type->AssemblyQualifiedName(), "Tests.Target, Game, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null");
+    EXPECT_EQ(type->AssemblyQualifiedName(),
+              "Tests.Target, Game, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null");
     EXPECT_EQ(type->base, TypeOf<Behaviour>());
 
     const FieldInfo* hidden = type->FindField("hidden", kInstance | kAnyAccess);
@@ -85,8 +86,10 @@ TEST_F(ReflectionTest, EventListCallsPersistentThenRuntimeSkippingDestroyedTarge
     SceneObject* a = Spawn<Target>("A");
     SceneObject* b = Spawn<Target>("B");
     Target* ta = a->GetComponent<Target>();
-    ta->onHit.AddPersistentCall({b->GetComponent<Target>()->handle(), "", "Hit", PersistentCall::Mode::Void, {}});
-    ta->onHit.AddPersistentCall({a->GetComponent<Target>()->handle(), "", "Hit", PersistentCall::Mode::Void, {}});
+    ta->onHit.AddPersistentCall(
+        {b->GetComponent<Target>()->handle(), "", "Hit", PersistentCall::Mode::Void, {}});
+    ta->onHit.AddPersistentCall(
+        {a->GetComponent<Target>()->handle(), "", "Hit", PersistentCall::Mode::Void, {}});
     int token = 0;
     token = ta->onHit.AddListener([&] {
         Record().push_back("runtime");
@@ -149,9 +152,17 @@ TEST(MathsTest, RoundingHalvesToEvenAndSaturates) {
     struct Case {
         double in;
         int round, trunc;
-    } cases[] = {{108.5, 108, 108}, {109.5, 110, 109}, {-2.5, -2, -2}, {2.5, 2, 2},     {3.5, 4, 3},
-                 {0.7 * 10, 7, 7},  {1e300, INT_MAX, INT_MAX},         {-1e300, INT_MIN, INT_MIN},
-                 {INFINITY, INT_MAX, INT_MAX},      {-INFINITY, INT_MIN, INT_MIN},  {NAN, 0, 0}};
+    } cases[] = {{108.5, 108, 108},
+                 {109.5, 110, 109},
+                 {-2.5, -2, -2},
+                 {2.5, 2, 2},
+                 {3.5, 4, 3},
+                 {0.7 * 10, 7, 7},
+                 {1e300, INT_MAX, INT_MAX},
+                 {-1e300, INT_MIN, INT_MIN},
+                 {INFINITY, INT_MAX, INT_MAX},
+                 {-INFINITY, INT_MIN, INT_MIN},
+                 {NAN, 0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(RoundToInt(c.in), c.round) << c.in;
         EXPECT_EQ(TruncToInt(c.in), c.trunc) << c.in;

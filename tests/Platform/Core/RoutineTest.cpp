@@ -65,7 +65,9 @@ public:
 
     void Ping() { Record().push_back("ping@" + std::to_string(Time::frameCount())); }
 };
-void Runner::Reflect(TypeBuilder<Runner>& b) { b.Method("Ping", &Runner::Ping); }
+void Runner::Reflect(TypeBuilder<Runner>& b) {
+    b.Method("Ping", &Runner::Ping);
+}
 PLATFORM_REGISTER_TYPE(Runner, "Tests.Runner")
 
 using Seq = std::vector<std::string>;

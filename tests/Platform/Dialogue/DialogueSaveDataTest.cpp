@@ -91,7 +91,8 @@ TEST_F(DialogueSaveDataTest, ADamagedSaveStringIsRefusedWithAWarningAndChangesNo
         {"last byte gone", good.substr(0, good.size() - 1)},
         {"end line gone", good.substr(0, good.rfind("end "))},
         {"a value altered", flip(value + 10)},
-        {"a record added", good.substr(0, good.rfind("end ")) + "v Extra b true\n" + good.substr(good.rfind("end "))},
+        {"a record added",
+         good.substr(0, good.rfind("end ")) + "v Extra b true\n" + good.substr(good.rfind("end "))},
         {"another format", "{\"serialized\": \"x\"}"},
         {"Lua code", "Variable[\"WorldReady\"] = true"},
         {"another version", "DialogueSave 2" + good.substr(good.find('\n'))},
@@ -162,8 +163,10 @@ TEST(FuzzEntryPointsTest, TakeAnyBytes) {
     inv.Add("slot", {"Main", "1", "Sword", "1"});
     inv.Add("currency", {"Gold", "7"});
     const std::string invText = inv.Finish();
-    const std::vector<std::string> seeds = {"", "true", "os.exit()", "(function() while true do end end)()", save,
-                                            save.substr(0, 20), invText, std::string("\0\xff", 2)};
+    const std::vector<std::string> seeds = {"",          "true",
+                                            "os.exit()", "(function() while true do end end)()",
+                                            save,        save.substr(0, 20),
+                                            invText,     std::string("\0\xff", 2)};
     for (const std::string& s : seeds) {
         auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
         EXPECT_EQ(FuzzLuaCondition(bytes, s.size()), 0);

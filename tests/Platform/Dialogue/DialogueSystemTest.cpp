@@ -98,11 +98,12 @@ TEST_F(DialogueSystemTest, TheSelectorUsesTheNearestUsableAndItsTriggerStartsACo
     EXPECT_FALSE(ds->StartConversation("Guard"));  // one at a time
     DialogueManager::StopConversation();
     EXPECT_FALSE(ds->StartConversation("Nobody"));  // not in the database: a warning
-    EXPECT_TRUE(log().Contains(LogLevel::Warning, "[Dialogue] Conversation 'Nobody' not found in the dialogue database."));
+    EXPECT_TRUE(log().Contains(LogLevel::Warning,
+                               "[Dialogue] Conversation 'Nobody' not found in the dialogue database."));
     EXPECT_TRUE(ds->StartConversation("Blacksmith", player->transform(), near->transform()));
     DialogueManager::StopConversation();
-    const std::vector<std::string> once = {"start Blacksmith", "player meets Blacksmith", "blacksmith leaves Player",
-                                           "end Blacksmith"};
+    const std::vector<std::string> once = {"start Blacksmith", "player meets Blacksmith",
+                                           "blacksmith leaves Player", "end Blacksmith"};
     std::vector<std::string> twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(seen, twice);
@@ -145,7 +146,8 @@ TEST_F(DialogueSystemTest, ADatabaseFileGivesInitialValuesAndErrorsNameTheFileAn
                       {"name": "Gold", "type": "Number", "value": "7"},
                       {"name": "Rate", "type": "Number", "value": "0.25"},
                       {"name": "Greeting", "type": "Text", "value": "Hello \"you\""}],
-        "quests": [{"name": "FindTheSword", "state": "Active"}]})", "Main.json");
+        "quests": [{"name": "FindTheSword", "state": "Active"}]})",
+                                             "Main.json");
     ASSERT_TRUE(loaded.database) << loaded.error;
     DialogueSystem& ds = *DialogueSystem::Instance();
     ds.SetVariable("Gold", LuaValue(int64_t{100}));  // already set: an added database leaves it
@@ -162,9 +164,11 @@ TEST_F(DialogueSystemTest, ADatabaseFileGivesInitialValuesAndErrorsNameTheFileAn
         {"{", "Main.json: syntax error"},
         {"[]", "Main.json: "},
         {R"({"variables": {}})", "Main.json: variables is not a list"},
-        {R"({"variables": [{"name": "A", "type": "Number", "value": "ten"}]})", "Main.json: variables[0] (\"A\")"},
+        {R"({"variables": [{"name": "A", "type": "Number", "value": "ten"}]})",
+         "Main.json: variables[0] (\"A\")"},
         {R"({"variables": [{}, {"type": "Boolean"}]})", "Main.json: variables[0] has no name"},
-        {R"({"quests": [{"name": "Q", "state": "Done"}]})", "Main.json: quests[0] (\"Q\"): unknown state 'Done'"},
+        {R"({"quests": [{"name": "Q", "state": "Done"}]})",
+         "Main.json: quests[0] (\"Q\"): unknown state 'Done'"},
         {R"({"quests": [{"name": ["Q"]}]})", "Main.json: quests[0].name is not a text"},
     };
     for (const auto& [text, error] : bad) {
@@ -193,12 +197,13 @@ TEST_F(DialogueSystemTest, TriggersAndTheirConditionsComeFromSceneData) {
 
 TEST_F(DialogueSystemTest, TheRunnerReadsTextAsTheValueItMeans) {
     const std::vector<std::pair<std::string, LuaValue>> cases = {
-        {"true", LuaValue(true)},          {"false", LuaValue(false)},  {"nil", LuaValue()},
-        {"42", LuaValue(int64_t{42})},     {"-3", LuaValue(int64_t{-3})}, {"2.5", LuaValue(2.5)},
-        {"\"42\"", LuaValue("42")},        {"hello", LuaValue("hello")},  {"", LuaValue("")},
+        {"true", LuaValue(true)},      {"false", LuaValue(false)},    {"nil", LuaValue()},
+        {"42", LuaValue(int64_t{42})}, {"-3", LuaValue(int64_t{-3})}, {"2.5", LuaValue(2.5)},
+        {"\"42\"", LuaValue("42")},    {"hello", LuaValue("hello")},  {"", LuaValue("")},
         {"\"\"", LuaValue("")},
     };
-    for (const auto& [text, value] : cases) EXPECT_EQ(DialogueManager::ParseVariableText(text), value) << text;
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(DialogueManager::ParseVariableText(text), value) << text;
 
     DialogueManager::SetVariable("Gold", DialogueManager::ParseVariableText("12"));
     EXPECT_EQ(DialogueManager::GetVariable("Gold").ToText(), "12");

@@ -110,7 +110,8 @@ TEST(LuaSandboxTest, HostileConditionsAreFalseLoggedOnceAndChangeNothing) {
     EXPECT_EQ(lua.reportedFailures(), hostile.size());
     int warnings = 0;
     for (const auto& e : log.entries())
-        if (e.level == LogLevel::Warning && e.message.rfind("[Dialogue] Lua condition failed: '", 0) == 0) ++warnings;
+        if (e.level == LogLevel::Warning && e.message.rfind("[Dialogue] Lua condition failed: '", 0) == 0)
+            ++warnings;
     EXPECT_EQ(warnings, static_cast<int>(hostile.size()));
     EXPECT_TRUE(log.Contains("instruction limit"));
     EXPECT_TRUE(log.Contains("error object is a table value"));

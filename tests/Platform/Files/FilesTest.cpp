@@ -37,12 +37,16 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
     }
     ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
 
 private:
@@ -71,7 +75,8 @@ TEST_F(FilesTest, WritesReadsAndDeletesWholeTexts) {
     ASSERT_EQ(Files::WriteText("inventories/player..bag.json", "{}"), FileError::None);
     ASSERT_EQ(Files::WriteText("./.hidden", "h"), FileError::None);
     EXPECT_EQ(Files::ReadText("inventories/player..bag.json"), "{}");
-    EXPECT_EQ(Listing(), (std::vector<std::string>{".hidden", "inventories", "inventories/player..bag.json", "save.json"}));
+    EXPECT_EQ(Listing(), (std::vector<std::string>{".hidden", "inventories", "inventories/player..bag.json",
+                                                   "save.json"}));
 
     EXPECT_FALSE(Files::Exists("inventories"));  // a folder is not a file
     EXPECT_EQ(Files::ReadText("inventories"), std::nullopt);
@@ -83,7 +88,8 @@ TEST_F(FilesTest, WritesReadsAndDeletesWholeTexts) {
 
 TEST_F(FilesTest, NamesThatLeaveTheFolderAreRefused) {
     // A file next to the data folder that an escaping name would reach.
-    const fs::path outside = fs::path(data.path()).parent_path() / (fs::path(data.path()).filename().string() + "-outside");
+    const fs::path outside =
+        fs::path(data.path()).parent_path() / (fs::path(data.path()).filename().string() + "-outside");
     { std::ofstream(outside) << "keep"; }
     const std::string outsideName = "../" + outside.filename().string();
 
@@ -202,9 +208,12 @@ TEST(Files, AssetsFolderAndJoin) {
         const char* b;
         const char* joined;
     };
-    const Case cases[] = {{"/data", "save.json", "/data/save.json"}, {"/data/", "save.json", "/data/save.json"},
-                          {"/data", "/save.json", "/data/save.json"}, {"", "save.json", "save.json"},
-                          {"/data", "", "/data"},                     {"/", "x", "/x"},
+    const Case cases[] = {{"/data", "save.json", "/data/save.json"},
+                          {"/data/", "save.json", "/data/save.json"},
+                          {"/data", "/save.json", "/data/save.json"},
+                          {"", "save.json", "save.json"},
+                          {"/data", "", "/data"},
+                          {"/", "x", "/x"},
                           {"a", "b/c", "a/b/c"}};
     for (const Case& c : cases) EXPECT_EQ(Files::Join(c.a, c.b), c.joined) << c.a << " + " << c.b;
 }

@@ -21,7 +21,9 @@ class DeathProbe : public Behaviour {
 public:
     void OnDeath() { Record().push_back("death:" + name()); }
 };
-void DeathProbe::Reflect(TypeBuilder<DeathProbe>& b) { b.Method("OnDeath", &DeathProbe::OnDeath); }
+void DeathProbe::Reflect(TypeBuilder<DeathProbe>& b) {
+    b.Method("OnDeath", &DeathProbe::OnDeath);
+}
 PLATFORM_REGISTER_TYPE(DeathProbe, "Tests.DeathProbe")
 
 class AgentTest : public testing_support::TestWorld {
@@ -29,7 +31,8 @@ protected:
     Agent* MakeAgent(const std::string& name = "Wolf") {
         SceneObject* o = Spawn<Agent, DeathProbe>(name);
         Agent* a = o->GetComponent<Agent>();
-        a->onDeath.AddPersistentCall({o->GetComponent<DeathProbe>()->handle(), "", "OnDeath", PersistentCall::Mode::Void, {}});
+        a->onDeath.AddPersistentCall(
+            {o->GetComponent<DeathProbe>()->handle(), "", "OnDeath", PersistentCall::Mode::Void, {}});
         return a;
     }
 };
@@ -42,7 +45,8 @@ TEST_F(AgentTest, DeathIsRaisedExactlyOnceWhateverThePath) {
         {"kill twice", [](Agent* a) { a->Kill(), a->Kill(); }},
         {"health written to 0", [](Agent* a) { a->GetHealth()->currentHealth = 0; }},
         {"health set through the package", [](Agent* a) { a->UpdateHealth(100, -5); }},
-        {"lethal hit, then more hits and a kill", [](Agent* a) { a->Damage(100, nullptr, 10, false), a->Damage(5, nullptr, 10, false), a->Kill(); }},
+        {"lethal hit, then more hits and a kill",
+         [](Agent* a) { a->Damage(100, nullptr, 10, false), a->Damage(5, nullptr, 10, false), a->Kill(); }},
     };
     for (const Case& c : cases) {
         Record().clear();
@@ -134,7 +138,8 @@ TEST_F(AgentTest, FindAllIncludesInactiveAgentsAndCompanionsComeWithTheAgent) {
     EXPECT_NE(a->GetCombat(), nullptr);
     EXPECT_EQ(TypeRegistry::Find("Foemind.Agent"), a->GetType());
     EXPECT_NE(TypeRegistry::Find("Foemind.Health")->FindField("currentHealth", kPublic | kInstance), nullptr);
-    EXPECT_NE(TypeRegistry::Find("Foemind.Health")->FindField("startingHealth", kPublic | kInstance), nullptr);
+    EXPECT_NE(TypeRegistry::Find("Foemind.Health")->FindField("startingHealth", kPublic | kInstance),
+              nullptr);
 }
 
 TEST_F(AgentTest, DeathEventWiredBySceneDataReachesGameCodeOnce) {

@@ -20,8 +20,8 @@ public:
 
 protected:
     void Update() override {
-        std::string legacy = std::string(Input::GetKeyDown(key) ? "D" : "") + (Input::GetKey(key) ? "H" : "") +
-                             (Input::GetKeyUp(key) ? "U" : "");
+        std::string legacy = std::string(Input::GetKeyDown(key) ? "D" : "") +
+                             (Input::GetKey(key) ? "H" : "") + (Input::GetKeyUp(key) ? "U" : "");
         std::string newer = "none";
         if (Keyboard* kb = Keyboard::Current()) {
             const KeyControl& k = kb->key(key);
@@ -31,7 +31,9 @@ protected:
         Record().push_back((legacy.empty() ? "-" : legacy) + "/" + (newer.empty() ? "-" : newer));
     }
 };
-void KeyProbe::Reflect(TypeBuilder<KeyProbe>& b) { b.Field("key", &KeyProbe::key); }
+void KeyProbe::Reflect(TypeBuilder<KeyProbe>& b) {
+    b.Field("key", &KeyProbe::key);
+}
 PLATFORM_REGISTER_TYPE(KeyProbe, "Tests.KeyProbe")
 
 // Presses a key from its own Update in the first frame.
@@ -123,11 +125,20 @@ TEST(KeyCodeNames, ParseAndNameRoundTrip) {
         KeyCode key;
     };
     const Case cases[] = {
-        {"Escape", true, KeyCode::Escape}, {"F5", true, KeyCode::F5},         {"F12", true, KeyCode::F12},
-        {"V", true, KeyCode::V},           {"Space", true, KeyCode::Space},   {"Return", true, KeyCode::Return},
-        {"Digit1", true, KeyCode::Digit1}, {"7", true, KeyCode::Digit7},      {"LeftShift", true, KeyCode::LeftShift},
-        {"UpArrow", true, KeyCode::UpArrow}, {"escape", false, KeyCode::Tab}, {"F13", false, KeyCode::Tab},
-        {"", false, KeyCode::Tab},         {"v ", false, KeyCode::Tab},
+        {"Escape", true, KeyCode::Escape},
+        {"F5", true, KeyCode::F5},
+        {"F12", true, KeyCode::F12},
+        {"V", true, KeyCode::V},
+        {"Space", true, KeyCode::Space},
+        {"Return", true, KeyCode::Return},
+        {"Digit1", true, KeyCode::Digit1},
+        {"7", true, KeyCode::Digit7},
+        {"LeftShift", true, KeyCode::LeftShift},
+        {"UpArrow", true, KeyCode::UpArrow},
+        {"escape", false, KeyCode::Tab},
+        {"F13", false, KeyCode::Tab},
+        {"", false, KeyCode::Tab},
+        {"v ", false, KeyCode::Tab},
     };
     for (const Case& c : cases) {
         KeyCode out = KeyCode::Tab;

@@ -33,7 +33,9 @@ Everything Filled() {
     return e;
 }
 
-std::string Compact(const Everything& e) { return Json::ToJson(e).text; }
+std::string Compact(const Everything& e) {
+    return Json::ToJson(e).text;
+}
 
 }  // namespace
 
@@ -54,7 +56,8 @@ TEST(JsonRead, MissingKeysKeepValuesUnknownKeysAreIgnoredAndTheLastDuplicateWins
     EXPECT_EQ(e.pos.z, 3e38f);
 
     // List elements start from their type's defaults; a later duplicate replaces the whole value.
-    ASSERT_EQ(Json::FromJson(R"({"inners":[{"a":4}],"inner":{"a":1},"inner":{"s":"last"}})", e), JsonError::None);
+    ASSERT_EQ(Json::FromJson(R"({"inners":[{"a":4}],"inner":{"a":1},"inner":{"s":"last"}})", e),
+              JsonError::None);
     ASSERT_EQ(e.inners.size(), 1u);
     EXPECT_EQ(e.inners[0].a, 4);
     EXPECT_EQ(e.inners[0].s, "x");
@@ -70,10 +73,11 @@ TEST(JsonRead, MissingKeysKeepValuesUnknownKeysAreIgnoredAndTheLastDuplicateWins
 TEST(JsonRead, NullKeepsTheValueExceptForStrings) {
     Everything e = Filled();
     std::shared_ptr<Inner> shared = e.shared;
-    ASSERT_EQ(Json::FromJson(R"({"name":null,"inner":null,"ints":null,"shared":null,"count":null,"flag":null,)"
-                             R"("ratio":null,"mood":null,"count":5,"version":3,"version":null})",
-                             e),
-              JsonError::None);
+    ASSERT_EQ(
+        Json::FromJson(R"({"name":null,"inner":null,"ints":null,"shared":null,"count":null,"flag":null,)"
+                       R"("ratio":null,"mood":null,"count":5,"version":3,"version":null})",
+                       e),
+        JsonError::None);
     EXPECT_EQ(e.name, "");
     EXPECT_EQ(e.inner.a, 8);
     EXPECT_EQ(e.ints.size(), 4u);
@@ -82,7 +86,8 @@ TEST(JsonRead, NullKeepsTheValueExceptForStrings) {
     EXPECT_EQ(e.version, 9);  // the last duplicate is null: the value stays
     EXPECT_FALSE(e.flag);
 
-    ASSERT_EQ(Json::FromJson(R"({"inners":[null,{"a":6},null],"names":["a",null],"ints":[]})", e), JsonError::None);
+    ASSERT_EQ(Json::FromJson(R"({"inners":[null,{"a":6},null],"names":["a",null],"ints":[]})", e),
+              JsonError::None);
     ASSERT_EQ(e.inners.size(), 1u);
     EXPECT_EQ(e.inners[0].a, 6);
     EXPECT_EQ(e.names, (std::vector<std::string>{"a", ""}));
@@ -94,9 +99,12 @@ TEST(JsonRead, NumbersFollowTheirFieldsType) {
         const char* json;
         int count;
     };
-    const Case ints[] = {{R"({"count":3})", 3},          {R"({"count":3.0})", 3},
-                         {R"({"count":1e2})", 100},      {R"({"count":-0})", 0},
-                         {R"({"count":-2147483648})", -2147483647 - 1}, {R"({"count":2147483647})", 2147483647}};
+    const Case ints[] = {{R"({"count":3})", 3},
+                         {R"({"count":3.0})", 3},
+                         {R"({"count":1e2})", 100},
+                         {R"({"count":-0})", 0},
+                         {R"({"count":-2147483648})", -2147483647 - 1},
+                         {R"({"count":2147483647})", 2147483647}};
     for (const Case& c : ints) {
         Everything e;
         ASSERT_EQ(Json::FromJson(c.json, e), JsonError::None) << c.json;
@@ -164,7 +172,8 @@ TEST(JsonRead, BadInputFailsWithItsCodeAndLeavesTheRecordUnchanged) {
         {"{\"name\":\"a\nb\"}", JsonError::Syntax},  // a raw control character in a string
         // nesting: 64 levels are allowed, 65 are not
         {nest(Json::kMaxDepth + 1), JsonError::TooDeep},
-        {nest(Json::kMaxDepth + 1).insert(11 + Json::kMaxDepth, "1"), JsonError::TooDeep},  // the innermost array not empty
+        {nest(Json::kMaxDepth + 1).insert(11 + Json::kMaxDepth, "1"),
+         JsonError::TooDeep},  // the innermost array not empty
         {nest(100000), JsonError::TooDeep},
         // invalid UTF-8, in a value, a key, an overlong form, a truncated sequence
         {"{\"name\":\"\xFF\"}", JsonError::InvalidUtf8},
@@ -228,7 +237,8 @@ TEST(JsonRead, BadInputFailsWithItsCodeAndLeavesTheRecordUnchanged) {
 
     Everything e;
     EXPECT_EQ(Json::FromJson(nest(Json::kMaxDepth), e), JsonError::None);
-    EXPECT_EQ(Json::FromJson(nest(Json::kMaxDepth).insert(11 + Json::kMaxDepth - 1, "1"), e), JsonError::None);
+    EXPECT_EQ(Json::FromJson(nest(Json::kMaxDepth).insert(11 + Json::kMaxDepth - 1, "1"), e),
+              JsonError::None);
     EXPECT_EQ(Json::Read("{}", TypeOf<int>(), &e), JsonError::Unsupported);
     EXPECT_EQ(Json::Read("{}", TypeOf<Everything>(), nullptr), JsonError::Unsupported);
 }

@@ -4,9 +4,13 @@ namespace json_test {
 
 int Everything::instances = 0;
 
-void Inner::Reflect(platform::TypeBuilder<Inner>& b) { b.Field("a", &Inner::a).Field("s", &Inner::s); }
+void Inner::Reflect(platform::TypeBuilder<Inner>& b) {
+    b.Field("a", &Inner::a).Field("s", &Inner::s);
+}
 
-void BaseRecord::Reflect(platform::TypeBuilder<BaseRecord>& b) { b.Field("version", &BaseRecord::version); }
+void BaseRecord::Reflect(platform::TypeBuilder<BaseRecord>& b) {
+    b.Field("version", &BaseRecord::version);
+}
 
 void Everything::Reflect(platform::TypeBuilder<Everything>& b) {
     b.Field("flag", &Everything::flag)
@@ -28,10 +32,18 @@ void Everything::Reflect(platform::TypeBuilder<Everything>& b) {
         .StaticField("instances", &Everything::instances);
 }
 
-void FloatBox::Reflect(platform::TypeBuilder<FloatBox>& b) { b.Field("v", &FloatBox::v); }
-void DoubleBox::Reflect(platform::TypeBuilder<DoubleBox>& b) { b.Field("v", &DoubleBox::v); }
-void StringBox::Reflect(platform::TypeBuilder<StringBox>& b) { b.Field("s", &StringBox::s); }
-void Node::Reflect(platform::TypeBuilder<Node>& b) { b.Field("n", &Node::n).Field("next", &Node::next); }
+void FloatBox::Reflect(platform::TypeBuilder<FloatBox>& b) {
+    b.Field("v", &FloatBox::v);
+}
+void DoubleBox::Reflect(platform::TypeBuilder<DoubleBox>& b) {
+    b.Field("v", &DoubleBox::v);
+}
+void StringBox::Reflect(platform::TypeBuilder<StringBox>& b) {
+    b.Field("s", &StringBox::s);
+}
+void Node::Reflect(platform::TypeBuilder<Node>& b) {
+    b.Field("n", &Node::n).Field("next", &Node::next);
+}
 
 void StatComponent::Reflect(platform::TypeBuilder<StatComponent>& b) {
     b.Field("speed", &StatComponent::speed).Field("label", &StatComponent::label);

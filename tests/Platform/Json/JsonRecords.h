@@ -47,9 +47,9 @@ struct Everything : BaseRecord {
     std::vector<std::string> names;
     std::vector<Vector2> points;
     std::shared_ptr<Inner> shared;
-    int hidden = 5;                        // private in the registry
+    int hidden = 5;                             // private in the registry
     platform::Ref<platform::Transform> target;  // no JSON form
-    static int instances;                  // static
+    static int instances;                       // static
 };
 
 struct FloatBox {

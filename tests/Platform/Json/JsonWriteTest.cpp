@@ -6,10 +6,10 @@
 #include <cmath>
 #include <limits>
 
+#include "JsonRecords.h"
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Transform.h"
 #include "Platform/Json/Json.h"
-#include "JsonRecords.h"
 
 using namespace platform;
 using namespace json_test;
@@ -93,10 +93,18 @@ TEST(JsonWrite, FloatsAndDoublesAreTheShortestTextThatReadsBack) {
         const char* text;
     };
     const Case floats[] = {
-        {0.1f, "0.1"},       {1e-7f, "1e-07"},       {1.0f, "1"},
-        {-0.0f, "-0"},       {0.3f, "0.3"},          {123456.79f, "123456.79"},
-        {16777216.0f, "16777216"}, {3.4028235e38f, "3.4028235e+38"}, {1e-45f, "1e-45"},
-        {-2.5f, "-2.5"},     {1e20f, "1e+20"},       {0.333333343f, "0.33333334"},
+        {0.1f, "0.1"},
+        {1e-7f, "1e-07"},
+        {1.0f, "1"},
+        {-0.0f, "-0"},
+        {0.3f, "0.3"},
+        {123456.79f, "123456.79"},
+        {16777216.0f, "16777216"},
+        {3.4028235e38f, "3.4028235e+38"},
+        {1e-45f, "1e-45"},
+        {-2.5f, "-2.5"},
+        {1e20f, "1e+20"},
+        {0.333333343f, "0.33333334"},
     };
     for (const Case& c : floats) {
         FloatBox box;
@@ -114,7 +122,8 @@ TEST(JsonWrite, FloatsAndDoublesAreTheShortestTextThatReadsBack) {
         double d;
         const char* text;
     };
-    const DCase doubles[] = {{0.1, "0.1"}, {1e21, "1e+21"}, {5e-324, "5e-324"}, {-0.0, "-0"}, {0.1 + 0.2, "0.30000000000000004"}};
+    const DCase doubles[] = {
+        {0.1, "0.1"}, {1e21, "1e+21"}, {5e-324, "5e-324"}, {-0.0, "-0"}, {0.1 + 0.2, "0.30000000000000004"}};
     for (const DCase& c : doubles) {
         DoubleBox box;
         box.v = c.d;
@@ -171,8 +180,10 @@ TEST(JsonWrite, FailsWithoutTextOnNonFiniteNumbersAndInvalidUtf8) {
         JsonError expected;
     };
     const Case cases[] = {
-        {Json::ToJson(nan), JsonError::NonFinite},          {Json::ToJson(inf, true), JsonError::NonFinite},
-        {Json::ToJson(dinf), JsonError::NonFinite},         {Json::ToJson(bad), JsonError::InvalidUtf8},
+        {Json::ToJson(nan), JsonError::NonFinite},
+        {Json::ToJson(inf, true), JsonError::NonFinite},
+        {Json::ToJson(dinf), JsonError::NonFinite},
+        {Json::ToJson(bad), JsonError::InvalidUtf8},
         {Json::ToJson(nested), JsonError::NonFinite},
         {Json::Write(TypeOf<int>(), &nan, false), JsonError::Unsupported},
         {Json::Write(TypeOf<FloatBox>(), nullptr, false), JsonError::Unsupported},

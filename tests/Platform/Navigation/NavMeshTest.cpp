@@ -64,9 +64,9 @@ TEST_F(NavMeshTest, NearestPointInsideAndOutsideTheRadius) {
     };
     const Case cases[] = {
         {{0, 0.5f, 0}, 1.0f, true},
-        {{0, 3, 0}, 2.0f, false},   // straight above, farther than the radius
+        {{0, 3, 0}, 2.0f, false},  // straight above, farther than the radius
         {{0, 3, 0}, 3.5f, true},
-        {{8, 0, 0}, 2.0f, false},   // beside the mesh: its edge is about 3.5 m away
+        {{8, 0, 0}, 2.0f, false},  // beside the mesh: its edge is about 3.5 m away
         {{8, 0, 0}, 4.0f, true},
         // The search box of half size 2 reaches the mesh's corner, 2.2 m away on the diagonal: a
         // polygon is found in the box, yet it is outside the radius.
@@ -81,8 +81,10 @@ TEST_F(NavMeshTest, NearestPointInsideAndOutsideTheRadius) {
         EXPECT_EQ(NavMesh::SamplePosition(c.point, h, c.radius, NavMesh::AllAreas), c.found)
             << c.point.x << "," << c.point.y << "," << c.point.z << " r " << c.radius;
         EXPECT_EQ(h.hit, c.found);
-        if (c.found) EXPECT_LE(h.distance, c.radius);
-        else EXPECT_TRUE(std::isinf(h.position.x));
+        if (c.found)
+            EXPECT_LE(h.distance, c.radius);
+        else
+            EXPECT_TRUE(std::isinf(h.position.x));
     }
     // The edge point found from the side lies inside the plane, kept off its border.
     ASSERT_TRUE(NavMesh::SamplePosition({8, 0, 0}, hit, 4.0f, NavMesh::AllAreas));

@@ -55,7 +55,7 @@ TEST_F(PackwardenTest, SaveAndLoadRoundTripInventoriesAndWallet) {
     Frames(1);
     ASSERT_TRUE(m->AddItem("Main", "Potion", 7));  // a stack of 5 and one of 2
     ASSERT_TRUE(m->AddItem("Bag", "Sword", 1));
-    EXPECT_FALSE(m->AddItem("Bag", "Sword", 2));  // does not fit: nothing changes
+    EXPECT_FALSE(m->AddItem("Bag", "Sword", 2));    // does not fit: nothing changes
     EXPECT_FALSE(m->AddItem("Main", "Shield", 1));  // not registered
     ASSERT_TRUE(m->GetWallet()->AddCurrency("Gold Coins", 25));
     ASSERT_TRUE(m->Save()) << m->Save().message;
@@ -116,7 +116,8 @@ TEST_F(PackwardenTest, ADamagedFileIsRefusedWholeAndUnresolvedEntriesAreKept) {
     ASSERT_TRUE(m->AddItem("Main", "Potion", 2));
     const std::string good = m->SaveText();
 
-    for (const std::string& damaged : {good.substr(0, good.size() - 3), std::string("garbage\n"), std::string()}) {
+    for (const std::string& damaged :
+         {good.substr(0, good.size() - 3), std::string("garbage\n"), std::string()}) {
         Packwarden::Result r = m->ApplySaveText(damaged, "Packwarden/Player.inv");
         EXPECT_FALSE(r);
         EXPECT_NE(r.message.find("'Packwarden/Player.inv' is damaged"), std::string::npos) << r.message;
@@ -134,7 +135,8 @@ TEST_F(PackwardenTest, ADamagedFileIsRefusedWholeAndUnresolvedEntriesAreKept) {
     t.Add("currency", {"Gems", "3"});
     Packwarden::Result r = m->ApplySaveText(t.Finish(), "Packwarden/Player.inv");
     EXPECT_FALSE(r);
-    for (const char* named : {"item 'Ancient Relic'", "inventory 'Chest'", "slot 9 of inventory 'Bag'", "currency 'Gems'"})
+    for (const char* named :
+         {"item 'Ancient Relic'", "inventory 'Chest'", "slot 9 of inventory 'Bag'", "currency 'Gems'"})
         EXPECT_NE(r.message.find(named), std::string::npos) << r.message;
     EXPECT_EQ(m->FindInventory("Main")->slots[0].item, "Ancient Relic");
     EXPECT_EQ(m->FindInventory("Main")->CountOf("Potion"), 4);
@@ -167,8 +169,8 @@ TEST_F(PackwardenTest, TheWalletRefusesAddsBeyondItsLimitsAndAnnouncesResets) {
         int after;
     };
     const std::vector<Case> cases = {
-        {"Gold Coins", 90, true, 100},  {"Gold Coins", 1, false, 100}, {"Gold Coins", -100, true, 0},
-        {"Gold Coins", -1, false, 0},   {"Gold", 51, false, 0},         {"Gold", 2147483647, false, 0},
+        {"Gold Coins", 90, true, 100}, {"Gold Coins", 1, false, 100}, {"Gold Coins", -100, true, 0},
+        {"Gold Coins", -1, false, 0},  {"Gold", 51, false, 0},        {"Gold", 2147483647, false, 0},
         {"Silver", 5, false, 0},
     };
     for (const Case& c : cases) {
@@ -185,7 +187,8 @@ TEST_F(PackwardenTest, TheWalletRefusesAddsBeyondItsLimitsAndAnnouncesResets) {
     EXPECT_EQ(changed, 1);
     w->ResetCurrency("Silver");
     EXPECT_EQ(changed, 1);
-    EXPECT_TRUE(log().Contains(LogLevel::Warning, "[Packwarden] Currency 'Silver' does not exist in the wallet."));
+    EXPECT_TRUE(
+        log().Contains(LogLevel::Warning, "[Packwarden] Currency 'Silver' does not exist in the wallet."));
 }
 
 TEST_F(PackwardenTest, TheShopDisplayPricesAndTheDebugLogFollowsItsSwitch) {
@@ -200,7 +203,8 @@ TEST_F(PackwardenTest, TheShopDisplayPricesAndTheDebugLogFollowsItsSwitch) {
     EXPECT_FALSE(log().Contains("quiet"));
     m->debug = true;
     m->DebugLog("Currency: Gold Coins does not exist in the player wallet.", 2);
-    EXPECT_TRUE(log().Contains(LogLevel::Warning, "[Packwarden] Currency: Gold Coins does not exist in the player wallet."));
+    EXPECT_TRUE(log().Contains(LogLevel::Warning,
+                               "[Packwarden] Currency: Gold Coins does not exist in the player wallet."));
     m->DebugLog("note", 3);
     EXPECT_TRUE(log().Contains(LogLevel::Info, "[Packwarden] note"));
 }

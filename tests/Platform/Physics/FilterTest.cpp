@@ -17,7 +17,8 @@ namespace {
 class FilterTest : public testing_support::TestWorld {
 protected:
     template <class C>
-    C* Make(const std::string& name, Vector3 position, int layer = 0, bool trigger = false, SceneObject* parent = nullptr) {
+    C* Make(const std::string& name, Vector3 position, int layer = 0, bool trigger = false,
+            SceneObject* parent = nullptr) {
         SceneObject* o = world().CreateObject(name, parent ? parent->transform() : nullptr);
         o->transform()->SetPosition(position);
         o->SetLayer(layer);

@@ -103,7 +103,7 @@ TEST_F(RaycastTest, EachColliderKindGivesItsSurfacePointAndNormal) {
     const Case cases[] = {
         {"Sphere", {-5, 0, 10}, {1, 0, 0}, {-1, 0, 10}, {-1, 0, 0}},
         {"Sphere", {0, 5, 10}, {0, -1, 0}, {0, 1, 10}, {0, 1, 0}},
-        {"Capsule", {5, 0, 20}, {-1, 0, 0}, {1.5f, 0, 20}, {1, 0, 0}},          // cap tip
+        {"Capsule", {5, 0, 20}, {-1, 0, 0}, {1.5f, 0, 20}, {1, 0, 0}},        // cap tip
         {"Capsule", {0.7f, 5, 20}, {0, -1, 0}, {0.7f, 0.5f, 20}, {0, 1, 0}},  // body
         {"Controller", {0, 9, 30}, {0, -1, 0}, {0, 2, 30}, {0, 1, 0}},
         {"Controller", {-3, 1, 30}, {1, 0, 0}, {-0.4f, 1, 30}, {-1, 0, 0}},
@@ -190,7 +190,8 @@ TEST_F(RaycastTest, DesignerFieldsSetBeforeTheWakeShapeTheCollider) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_FLOAT_EQ(hit.distance, 8.0f);
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f, Physics::AllLayers, QueryTriggerInteraction::Ignore));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f, Physics::AllLayers,
+                                  QueryTriggerInteraction::Ignore));
 }
 
 TEST_F(RaycastTest, BoundsFollowRotationAndScale) {

@@ -104,11 +104,12 @@ TEST_F(PreferencesTest, TheFileIsTypedJsonInKeyOrder) {
     Preferences::SetFloat("a", 0.1f);
     Preferences::SetInt("c", 3);
     ASSERT_EQ(Preferences::Save(), FileError::None);
-    EXPECT_EQ(Files::ReadText("prefs.json"), "{\n"
-                                             "    \"a\": {\"type\": \"float\", \"value\": 0.1},\n"
-                                             "    \"b\": {\"type\": \"string\", \"value\": \"x\"},\n"
-                                             "    \"c\": {\"type\": \"int\", \"value\": 3}\n"
-                                             "}");
+    EXPECT_EQ(Files::ReadText("prefs.json"),
+              "{\n"
+              "    \"a\": {\"type\": \"float\", \"value\": 0.1},\n"
+              "    \"b\": {\"type\": \"string\", \"value\": \"x\"},\n"
+              "    \"c\": {\"type\": \"int\", \"value\": 3}\n"
+              "}");
     Preferences::DeleteAll();
     ASSERT_EQ(Preferences::Save(), FileError::None);
     EXPECT_EQ(Files::ReadText("prefs.json"), "{}");
@@ -162,9 +163,11 @@ TEST_F(PreferencesTest, AWhollyDamagedOrForeignFileIsReportedOnceKeptAsACopyAndR
 // every other setting.
 TEST_F(PreferencesTest, DamagedEntriesAreSkippedWithOneWarningAndTheOthersKept) {
     const std::string text =
-        "{\"Music\": {\"type\": \"float\", \"value\": 0.25}, \"Quality\": {\"type\": \"int\", \"value\": 1.5},"
+        "{\"Music\": {\"type\": \"float\", \"value\": 0.25}, \"Quality\": {\"type\": \"int\", \"value\": "
+        "1.5},"
         " \"Big\": {\"type\": \"int\", \"value\": 4294967296}, \"Gone\": {\"type\": \"int\"},"
-        " \"Volume\": {\"type\": \"float\", \"value\": \"loud\"}, \"Name\": {\"type\": \"string\", \"value\": \"Ann\"}}";
+        " \"Volume\": {\"type\": \"float\", \"value\": \"loud\"}, \"Name\": {\"type\": \"string\", "
+        "\"value\": \"Ann\"}}";
     ASSERT_EQ(Files::WriteText("prefs.json", text), FileError::None);
     log().Clear();
     Preferences::Load();

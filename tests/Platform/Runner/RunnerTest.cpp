@@ -196,18 +196,19 @@ TEST_F(RunnerTest, AFailedLineStopsTheScriptWithItsLineNumber) {
         const char* line;
         const char* says;
     };
-    for (Case c : {Case{"expect scene Elsewhere",
-                        "expectation failed: expect scene Elsewhere: the active scene is 'RunnerHome'"},
-                   Case{"expect field Counter RunnerProbe.hits > 0",
-                        "expectation failed: expect field Counter RunnerProbe.hits > 0: the value is 0"},
-                   Case{"expect field Nobody RunnerProbe.hits == 0", "no object at 'Nobody'"},
-                   Case{"expect count RunnerProbe != 3", "the count is 3"},
-                   Case{"expect log nothing like this", "no log line contains it"},
-                   Case{"key NoSuchKey", "unknown key 'NoSuchKey'"},
-                   Case{"click Canvas/Missing", "no object at 'Canvas/Missing'"},
-                   Case{"call Counter RunnerProbe.Twice many", "argument 1 of Twice: 'many' is not a whole number"},
-                   Case{"call Counter RunnerProbe.Nope", "no public method 'Nope'"},
-                   Case{"dance", "unknown command 'dance'"}, Case{"wait soon", "wait needs a number"}}) {
+    for (Case c :
+         {Case{"expect scene Elsewhere",
+               "expectation failed: expect scene Elsewhere: the active scene is 'RunnerHome'"},
+          Case{"expect field Counter RunnerProbe.hits > 0",
+               "expectation failed: expect field Counter RunnerProbe.hits > 0: the value is 0"},
+          Case{"expect field Nobody RunnerProbe.hits == 0", "no object at 'Nobody'"},
+          Case{"expect count RunnerProbe != 3", "the count is 3"},
+          Case{"expect log nothing like this", "no log line contains it"},
+          Case{"key NoSuchKey", "unknown key 'NoSuchKey'"},
+          Case{"click Canvas/Missing", "no object at 'Canvas/Missing'"},
+          Case{"call Counter RunnerProbe.Twice many", "argument 1 of Twice: 'many' is not a whole number"},
+          Case{"call Counter RunnerProbe.Nope", "no public method 'Nope'"},
+          Case{"dance", "unknown command 'dance'"}, Case{"wait soon", "wait needs a number"}}) {
         SCOPED_TRACE(c.line);
         err.str("");
         int code = RunScript(std::string("frames 1\n\n") + c.line + "\nframes 5\n", Options());
@@ -373,9 +374,10 @@ expect log [Probe] two words
                          Options());
     EXPECT_EQ(code, 0) << err.str();
     const std::string o = out.str();
-    for (const char* line : {"Counter Transform.position = (1, 2.5, -3)\n", "Counter RunnerProbe.aim = (0.5, 0, 1)\n",
-                             "Scaled -> (2, 4, 6)\n", "Pack/Grunt#2 RunnerProbe.speed = 2\n",
-                             "Pack/Grunt RunnerProbe.speed = 1\n", "expectations:  11 held, 0 failed\n"})
+    for (const char* line :
+         {"Counter Transform.position = (1, 2.5, -3)\n", "Counter RunnerProbe.aim = (0.5, 0, 1)\n",
+          "Scaled -> (2, 4, 6)\n", "Pack/Grunt#2 RunnerProbe.speed = 2\n",
+          "Pack/Grunt RunnerProbe.speed = 1\n", "expectations:  11 held, 0 failed\n"})
         EXPECT_NE(o.find(line), std::string::npos) << line << "\nin:\n" << o;
 }
 
@@ -384,23 +386,26 @@ TEST_F(RunnerTest, MisspeltNamesGetTheNearestValidOnes) {
         const char* line;
         const char* says;
     };
-    for (Case c : {Case{"wiat 1", "unknown command 'wiat'; did you mean 'wait'?"},
-                   Case{"expect feild Counter RunnerProbe.hits == 0",
-                        "unknown expect 'feild'; did you mean 'field'? (one of: scene, log, count, field)"},
-                   Case{"key Escpae", "unknown key 'Escpae'; did you mean 'Escape'"},
-                   Case{"expect field Counter RunnerProbe.hits =< 0", "unknown operator '=<'; did you mean"},
-                   Case{"expect scene RunerHome", "no scene is named 'RunerHome'; did you mean 'RunnerHome'?"},
-                   Case{"print Counter RunnerProbe.speeed", "RunnerProbe has no readable member 'speeed'; did you mean 'speed'?"},
-                   Case{"call Counter RunnerProbe.bump", "has no public method 'bump'; did you mean 'Bump'?"},
-                   Case{"print Counter RunerProbe.speed", "unknown type 'RunerProbe'; did you mean 'RunnerProbe'?"},
-                   Case{"print Countr RunnerProbe.speed", "no root object named 'Countr'; did you mean 'Counter'?"},
-                   Case{"print Pack/Grunt#3 RunnerProbe.speed", "there are only 2 objects named 'Grunt' there"},
-                   Case{"print \"Canvas/Play Buton\" Button.interactable",
-                        "'Canvas' has no child named 'Play Buton'; did you mean 'Play Button'?"},
-                   Case{"call Counter RunnerProbe.AddBoth 1", "AddBoth takes 2 argument(s), not 1"},
-                   Case{"set Counter Transform.position = (1, 2)", "is not 3 numbers"},
-                   Case{"set Counter RunnerProbe.speed = 1e40", "is not in the float range"},
-                   Case{"expect field Counter RunnerProbe.speed == 1 +- 1", "a tolerance (+- TOL) goes with ~= only"}}) {
+    for (Case c :
+         {Case{"wiat 1", "unknown command 'wiat'; did you mean 'wait'?"},
+          Case{"expect feild Counter RunnerProbe.hits == 0",
+               "unknown expect 'feild'; did you mean 'field'? (one of: scene, log, count, field)"},
+          Case{"key Escpae", "unknown key 'Escpae'; did you mean 'Escape'"},
+          Case{"expect field Counter RunnerProbe.hits =< 0", "unknown operator '=<'; did you mean"},
+          Case{"expect scene RunerHome", "no scene is named 'RunerHome'; did you mean 'RunnerHome'?"},
+          Case{"print Counter RunnerProbe.speeed",
+               "RunnerProbe has no readable member 'speeed'; did you mean 'speed'?"},
+          Case{"call Counter RunnerProbe.bump", "has no public method 'bump'; did you mean 'Bump'?"},
+          Case{"print Counter RunerProbe.speed", "unknown type 'RunerProbe'; did you mean 'RunnerProbe'?"},
+          Case{"print Countr RunnerProbe.speed", "no root object named 'Countr'; did you mean 'Counter'?"},
+          Case{"print Pack/Grunt#3 RunnerProbe.speed", "there are only 2 objects named 'Grunt' there"},
+          Case{"print \"Canvas/Play Buton\" Button.interactable",
+               "'Canvas' has no child named 'Play Buton'; did you mean 'Play Button'?"},
+          Case{"call Counter RunnerProbe.AddBoth 1", "AddBoth takes 2 argument(s), not 1"},
+          Case{"set Counter Transform.position = (1, 2)", "is not 3 numbers"},
+          Case{"set Counter RunnerProbe.speed = 1e40", "is not in the float range"},
+          Case{"expect field Counter RunnerProbe.speed == 1 +- 1",
+               "a tolerance (+- TOL) goes with ~= only"}}) {
         SCOPED_TRACE(c.line);
         err.str("");
         EXPECT_EQ(RunScript(std::string(c.line) + "\n", Options()), 1);
@@ -411,7 +416,8 @@ TEST_F(RunnerTest, MisspeltNamesGetTheNearestValidOnes) {
 TEST_F(RunnerTest, EveryRunEndsWithASummaryEvenWhenQuiet) {
     RunnerOptions o = Options();
     o.quiet = true;
-    EXPECT_EQ(RunScript("frames 4\nexpect scene RunnerHome\nexpect field Counter RunnerProbe.frames == 9\n", o), 1);
+    EXPECT_EQ(
+        RunScript("frames 4\nexpect scene RunnerHome\nexpect field Counter RunnerProbe.frames == 9\n", o), 1);
     const std::string s = out.str();
     for (const std::string& line :
          {std::string("== run summary\n"), "script:        " + data.path() + "/test-script.txt\n",
@@ -462,7 +468,8 @@ TEST_F(RunnerTest, AnUnusableScriptOrDataFolderEndsTheRunAtStartWithTheReason) {
     runner = std::make_unique<GameRunner>(o, out, err);
     EXPECT_EQ(runner->Run(), 2);
     EXPECT_EQ(runner->framesRun(), 0);
-    EXPECT_NE(err.str().find("the data folder '" + data.path() + "/a-file/data' cannot be created"), std::string::npos)
+    EXPECT_NE(err.str().find("the data folder '" + data.path() + "/a-file/data' cannot be created"),
+              std::string::npos)
         << err.str();
 }
 
@@ -470,9 +477,13 @@ TEST_F(RunnerTest, ItsLeftoverTemporaryFilesAreRemovedAtStartAndNothingElse) {
     namespace fs = std::filesystem;
     fs::create_directories(data.path() + "/inventories");
     // A pid that cannot be running (beyond the kernel's limit).
-    const std::vector<std::string> ours = {".save.json.tmp.99999999.0", "inventories/.player.json.tmp.99999999.12"};
-    const std::vector<std::string> others = {"save.json", ".save.json.tmp.99999999.x", "save.json.tmp.99999999.0",
-                                             ".save.json.tmp." + std::to_string(getpid()) + ".0", "notes.tmp.1.2",
+    const std::vector<std::string> ours = {".save.json.tmp.99999999.0",
+                                           "inventories/.player.json.tmp.99999999.12"};
+    const std::vector<std::string> others = {"save.json",
+                                             ".save.json.tmp.99999999.x",
+                                             "save.json.tmp.99999999.0",
+                                             ".save.json.tmp." + std::to_string(getpid()) + ".0",
+                                             "notes.tmp.1.2",
                                              ".tmp.1.2"};
     for (const auto& f : ours) std::ofstream(data.path() + "/" + f) << "half";
     for (const auto& f : others) std::ofstream(data.path() + "/" + f) << "keep";
@@ -526,7 +537,8 @@ void RunStuckGame(const std::string& dataDir, std::vector<int> signalsAfterMs) {
 TEST_F(RunnerTest, AStuckGameEndsOnASecondSignalOrSoonAfterTheFirst) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto started = std::chrono::steady_clock::now();
-    EXPECT_EXIT(RunStuckGame(data.path(), {200, 200}), testing::ExitedWithCode(128 + SIGTERM), "a second stop signal");
+    EXPECT_EXIT(RunStuckGame(data.path(), {200, 200}), testing::ExitedWithCode(128 + SIGTERM),
+                "a second stop signal");
     EXPECT_EXIT(RunStuckGame(data.path(), {200}), testing::ExitedWithCode(128 + SIGTERM),
                 "the frame under way had not ended 3 s after the stop signal");
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));

@@ -97,11 +97,11 @@ TEST_F(SceneAssetsTest, AnAssetNameThatFindsNothingFailsTheLoadNamingFileObjectA
         Frames(3);
         EXPECT_TRUE(op->failed());
         EXPECT_EQ(SceneManager::ActiveSceneName(), "Keep");
+        EXPECT_TRUE(log().Contains(
+            LogLevel::Error,
+            "Scene 'Bad' failed to load: Scene data error in scene 'Bad' (registered text):1:"));
         EXPECT_TRUE(log().Contains(LogLevel::Error,
-                                   "Scene 'Bad' failed to load: Scene data error in scene 'Bad' (registered text):1:"));
-        EXPECT_TRUE(log().Contains(LogLevel::Error,
-                                   std::string(", object 'Room/Speaker': ") +
-                                       c.field + ": " + c.problem))
+                                   std::string(", object 'Room/Speaker': ") + c.field + ": " + c.problem))
             << testing::PrintToString(log().Messages());
     }
 }

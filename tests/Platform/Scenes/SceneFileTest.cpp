@@ -319,7 +319,8 @@ TEST_F(SceneFileTest, ReadsSceneAndTemplateFilesFromTheAssetsFolder) {
     EXPECT_TRUE(op->failed());
     std::string file = (assets / "Scenes" / "Broken.scene.json").string();
     EXPECT_TRUE(log().Contains(LogLevel::Error, file + ":"));
-    EXPECT_TRUE(log().Contains(LogLevel::Error, ", object 'Solo': unknown field 'colour' of 'MarkerComponent'"));
+    EXPECT_TRUE(
+        log().Contains(LogLevel::Error, ", object 'Solo': unknown field 'colour' of 'MarkerComponent'"));
 
     // A name from game data never leaves the Scenes folder.
     write(assets / "Outside.scene.json", R"({"objects": []})");
@@ -353,8 +354,10 @@ TEST_F(SceneFileTest, ErrorsGiveTheLineAndColumn) {
     };
     const Case cases[] = {
         {"{\"objects\": [\n  {\"name\": \"A\",}\n]}", "(registered text):2:16: not valid JSON ("},
-        {"{\"objects\": [\n  {\"name\": \"A\"}\n  {\"name\": \"B\"}]}", "(registered text):3:3: not valid JSON ("},
-        {"{\"objects\": [\n  {\"name\": \"A\",\n   \"tag\": 5}]}", "(registered text):3:11, object 'A': 'tag' must be a string"},
+        {"{\"objects\": [\n  {\"name\": \"A\"}\n  {\"name\": \"B\"}]}",
+         "(registered text):3:3: not valid JSON ("},
+        {"{\"objects\": [\n  {\"name\": \"A\",\n   \"tag\": 5}]}",
+         "(registered text):3:11, object 'A': 'tag' must be a string"},
         {"{\"objects\": [{\"name\": \"A\", \"colour\": 1}]}",
          "(registered text):1:38, object 'A': unknown key 'colour' in object entry"},
         {"{\"objects\": [{\"name\": \"A\", \"components\": [\n"

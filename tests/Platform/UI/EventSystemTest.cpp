@@ -46,7 +46,8 @@ class DownOnly : public Behaviour, public IPointerDownHandler {
     PLATFORM_OBJECT(DownOnly, Behaviour)
 public:
     void OnPointerDown(PointerEventData& data) override {
-        Record().push_back(name() + ".DownOnly press=" + (data.pointerPress ? data.pointerPress->name() : "-"));
+        Record().push_back(name() +
+                           ".DownOnly press=" + (data.pointerPress ? data.pointerPress->name() : "-"));
     }
 };
 void DownOnly::Reflect(TypeBuilder<DownOnly>&) {}
@@ -112,8 +113,9 @@ TEST_F(EventSystemTest, ClickSendsTheWholeSequenceAtTheStartOfStep5) {
     EXPECT_TRUE(Click("Canvas/Panel/Play"));
     EXPECT_TRUE(Record().empty()) << "queued, not dispatched inside the call";
     Frames(1);
-    EXPECT_EQ(Record(), (Seq{"Play.Enter", "Play.Down", "Play.Select", "Play.Up", "Play.onClick", "Play.Click",
-                             "Play.Update", "Label.Update", "Quit.Update", "Background.Update"}));
+    EXPECT_EQ(Record(),
+              (Seq{"Play.Enter", "Play.Down", "Play.Select", "Play.Up", "Play.onClick", "Play.Click",
+                   "Play.Update", "Label.Update", "Quit.Update", "Background.Update"}));
     EXPECT_EQ(Selected(), play);
     EXPECT_FALSE(Click("Canvas/Panel/Nothing"));
 }
@@ -142,7 +144,9 @@ TEST_F(EventSystemTest, NonInteractableButtonGetsFeedbackEventsButNoClick) {
         bool clicks;
     };
     const Case cases[] = {
-        {true, true, true, true},    {false, true, true, false}, {true, false, true, false},
+        {true, true, true, true},
+        {false, true, true, false},
+        {true, false, true, false},
         {true, false, false, true},  // a disabled group has no say
     };
     for (const Case& c : cases) {
@@ -157,8 +161,9 @@ TEST_F(EventSystemTest, NonInteractableButtonGetsFeedbackEventsButNoClick) {
         expected.push_back("Play.Click");
         EXPECT_EQ(ClickFrame("Canvas/Panel/Play"), expected);
         // Leaving still reaches the feedback handlers.
-        EXPECT_EQ(ClickFrame("Canvas/Background"), (Seq{"Play.Exit", "Background.Enter", "Background.Down",
-                                                        "Play.Deselect", "Background.Up", "Background.Click"}));
+        EXPECT_EQ(ClickFrame("Canvas/Background"),
+                  (Seq{"Play.Exit", "Background.Enter", "Background.Down", "Play.Deselect", "Background.Up",
+                       "Background.Click"}));
     }
 }
 
@@ -196,8 +201,8 @@ TEST_F(EventSystemTest, SelectionGoesToTheNearestSelectableUpward) {
     EXPECT_EQ(ClickFrame("Canvas/Panel/Play/Label"),
               (Seq{"Label.Enter", "Label.Down", "Play.Select", "Label.Up", "Label.Click"}));
     EXPECT_EQ(Selected(), play);
-    EXPECT_EQ(ClickFrame("Canvas/Panel/Play"), (Seq{"Label.Exit", "Play.Enter", "Play.Down", "Play.Up",
-                                                    "Play.onClick", "Play.Click"}))
+    EXPECT_EQ(ClickFrame("Canvas/Panel/Play"),
+              (Seq{"Label.Exit", "Play.Enter", "Play.Down", "Play.Up", "Play.onClick", "Play.Click"}))
         << "already selected: no select again";
     // No selectable on the background or above it: the selection is cleared.
     ClickFrame("Canvas/Background");
@@ -215,8 +220,9 @@ TEST_F(EventSystemTest, EachEventTypeBubblesOnItsOwn) {
     SceneObject* icon = SpawnChild<DownOnly, UiProbe>(play, "Icon");
     icon->GetComponent<UiProbe>()->SetEnabled(false);
     Frames(1);
-    EXPECT_EQ(ClickFrame("Canvas/Panel/Play/Icon"), (Seq{"Play.Enter", "Icon.DownOnly press=Icon", "Play.Select",
-                                                         "Play.Up", "Play.onClick", "Play.Click"}));
+    EXPECT_EQ(ClickFrame("Canvas/Panel/Play/Icon"),
+              (Seq{"Play.Enter", "Icon.DownOnly press=Icon", "Play.Select", "Play.Up", "Play.onClick",
+                   "Play.Click"}));
     // Nothing on the way up handles anything: the click reaches no one, but the pointer and the
     // selection still move.
     SceneObject* loose = SpawnChild<>(canvas, "Loose");

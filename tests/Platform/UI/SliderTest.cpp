@@ -29,8 +29,9 @@ TEST_F(SliderTest, SetClampsRoundsAndNotifiesOnlyOnRealChange) {
         bool notifies;
     };
     const Case cases[] = {
-        {0, 1, false, 0.25f, 0.25f, true},  {0, 1, false, 1.5f, 1.0f, true},  {-1, 1, false, -2.0f, -1.0f, true},
-        {0, 4, true, 2.5f, 2.0f, true},     {0, 4, true, 3.5f, 4.0f, true},   {0, 4, true, 2.4f, 2.0f, true},
+        {0, 1, false, 0.25f, 0.25f, true},  {0, 1, false, 1.5f, 1.0f, true},
+        {-1, 1, false, -2.0f, -1.0f, true}, {0, 4, true, 2.5f, 2.0f, true},
+        {0, 4, true, 3.5f, 4.0f, true},     {0, 4, true, 2.4f, 2.0f, true},
         {0, 4, true, 9.0f, 4.0f, true},     {0, 2, true, 0.4f, 0.0f, false},  // rounds to the value it has
         {0, 1, false, NAN, 0.0f, false},
     };

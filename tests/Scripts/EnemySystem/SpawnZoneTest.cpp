@@ -81,7 +81,7 @@ TEST_F(SpawnZoneTest, TemplatesArePickedByWeightInListOrder) {
         {{{a, 1}, {b, 3}}, 0.25f, "A"},  // exactly on the boundary: the earlier entry
         {{{a, 1}, {b, 3}}, 0.26f, "B"},
         {{{a, 1}, {b, 3}}, 1.0f, "B"},
-        {{{a, 0}, {nullptr, 5}, {c, 2}}, 0.0f, "C"},  // unusable entries are skipped
+        {{{a, 0}, {nullptr, 5}, {c, 2}}, 0.0f, "C"},    // unusable entries are skipped
         {{{a, 0.1f}, {b, 0.1f}, {c, 0.1f}}, 1.0f, ""},  // rounding leaves a remainder at the top
     };
     int i = 0;

@@ -11,8 +11,8 @@ namespace {
 
 class ZoneWaveManagerTest : public ZoneTest {
 protected:
-    ZoneWaveManager* MakeManager(Transform* playerTransform, std::vector<SpawnZone*> list, float activate = 80,
-                                 float deactivate = 100) {
+    ZoneWaveManager* MakeManager(Transform* playerTransform, std::vector<SpawnZone*> list,
+                                 float activate = 80, float deactivate = 100) {
         world().BeginBuild();
         SceneObject* o = world().CreateObject("ZoneWaveManager");
         auto* m = o->AddComponent<ZoneWaveManager>();

@@ -10,20 +10,22 @@
 #include "Platform/Files/Files.h"
 #include "Platform/Scenes/SceneManager.h"
 #include "Platform/Time/Time.h"
-#include "Support/SaveFixture.h"
 #include "Scripts/SaveSystem/DialogueSystemWorldReadyGate.h"
 #include "Scripts/SaveSystem/SaveID.h"
 #include "Scripts/SaveSystem/SaveablePlayerTransform.h"
+#include "Support/SaveFixture.h"
 
 using namespace platform;
-using save_test::SaveProbe;
 using RPG::SaveSystem::RpgGameSaveData;
 using RPG::SaveSystem::SaveID;
+using save_test::SaveProbe;
 
 namespace {
 
-const std::string kProbeType = "Tests.Save.SaveProbe, Game, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
-const std::string kPoseType = "SaveablePlayerTransform, Game, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+const std::string kProbeType =
+    "Tests.Save.SaveProbe, Game, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+const std::string kPoseType =
+    "SaveablePlayerTransform, Game, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 class GameSaveManagerTest : public save_test::SaveFixture {};
 
@@ -115,8 +117,9 @@ TEST_F(GameSaveManagerTest, EveryFailedLoadWarnsChangesNothingAndReopensTheGateA
         {"wrong types", R"({"version":"1","objects":{"id":5}})", "[Save] Save file invalid / empty."},
         {"deep nesting", deep, "[Save] Save file invalid / empty."},
         {"garbage", garbage, "[Save] Save file invalid / empty."},
-        {"unknown scene", R"({"sceneName":"Atlantis","objects":[{"id":"crate","componentType":")" + kProbeType +
-                              R"(","jsonState":"{\"value\":\"x\"}"}]})",
+        {"unknown scene",
+         R"({"sceneName":"Atlantis","objects":[{"id":"crate","componentType":")" + kProbeType +
+             R"(","jsonState":"{\"value\":\"x\"}"}]})",
          "[Save] Save file invalid / empty."},
     };
     MakeRoom();
@@ -152,20 +155,26 @@ TEST_F(GameSaveManagerTest, HostileRecordsAreSkippedOrRefusedAndTheRestGoesOn) {
     // A dialogue string the package refuses: the restore goes on and the gate still reopens.
     WriteSave(R"({"dialogueSystem":{"serialized":"DialogueSave 1\nbroken"},"objects":[
         null,
-        {"id":"crate","componentType":")" + kProbeType + R"(","jsonState":"{\"value\":[1,2]}"},
-        {"id":"nobody","componentType":")" + kProbeType + R"(","jsonState":"{\"value\":\"n\"}"},
+        {"id":"crate","componentType":")" +
+              kProbeType + R"(","jsonState":"{\"value\":[1,2]}"},
+        {"id":"nobody","componentType":")" +
+              kProbeType + R"(","jsonState":"{\"value\":\"n\"}"},
         {"id":"crate","componentType":"Gone.Class, Game","jsonState":"{}"},
         {"id":"crate","componentType":"","jsonState":"{}"},
-        {"id":"","componentType":")" + kProbeType + R"(","jsonState":"{}"},
+        {"id":"","componentType":")" +
+              kProbeType + R"(","jsonState":"{}"},
         {"id":"crate","componentType":"GameSaveManager, Game","jsonState":"{}"},
-        {"id":"player","componentType":")" + kProbeType + R"(","jsonState":"{\"value\":\"ok\"}"}]})");
+        {"id":"player","componentType":")" +
+              kProbeType + R"(","jsonState":"{\"value\":\"ok\"}"}]})");
     manager()->LoadGame();
     EXPECT_EQ(Probe("Crate")->value, "start");
     EXPECT_EQ(Probe("Crate")->restores, 1);
-    EXPECT_TRUE(log().Contains(LogLevel::Warning, "[Save] The stored state of SaveProbe on 'Crate' could not be read"));
+    EXPECT_TRUE(log().Contains(LogLevel::Warning,
+                               "[Save] The stored state of SaveProbe on 'Crate' could not be read"));
     EXPECT_EQ(Probe("Player")->value, "ok");
     EXPECT_TRUE(log().Contains("[Save] Load complete."));
-    EXPECT_TRUE(log().Contains(LogLevel::Warning, "[Save] The dialogue package refused the saved dialogue state"));
+    EXPECT_TRUE(
+        log().Contains(LogLevel::Warning, "[Save] The dialogue package refused the saved dialogue state"));
     EXPECT_FALSE(GateOpen());
     Frames(7);
     EXPECT_TRUE(GateOpen());
@@ -178,10 +187,13 @@ TEST_F(GameSaveManagerTest, ThePoseIsRestoredAfterEveryOtherRecordWhereverItStan
             {"type": "SaveablePlayerTransform", "fields": {"restoreDelayFrames": 0}},
             {"type": "Tests.Save.SaveProbe"}]})");
     Frames(1);
-    WriteSave(R"({"sceneName":"SaveRoom","objects":[
-        {"id":"hero","componentType":")" + kPoseType +
-              R"(","jsonState":"{\"pos\":{\"x\":7,\"y\":8,\"z\":9},\"rot\":{\"x\":0,\"y\":0,\"z\":0,\"w\":1}}"},
-        {"id":"hero","componentType":")" + kProbeType + R"(","jsonState":"{\"value\":\"v\"}"}]})");
+    WriteSave(
+        R"({"sceneName":"SaveRoom","objects":[
+        {"id":"hero","componentType":")" +
+        kPoseType +
+        R"(","jsonState":"{\"pos\":{\"x\":7,\"y\":8,\"z\":9},\"rot\":{\"x\":0,\"y\":0,\"z\":0,\"w\":1}}"},
+        {"id":"hero","componentType":")" +
+        kProbeType + R"(","jsonState":"{\"value\":\"v\"}"}]})");
     manager()->LoadGame();
     EXPECT_EQ(Probe("Hero")->value, "v");
     EXPECT_EQ(Probe("Hero")->positionAtRestore, Vector3(1, 2, 3));
@@ -199,9 +211,10 @@ TEST_F(GameSaveManagerTest, DuplicateIdsWarnWithBothNamesAndTheFirstTakesEveryRe
     Probe("CrateCopy")->value = "b";
     manager()->SaveGame();
     manager()->LoadGame();
-    EXPECT_TRUE(log().Contains(LogLevel::Warning,
-                               "[Save] Duplicate SaveID detected: 'crate'. Keeping first instance 'Crate', ignoring "
-                               "'CrateCopy'. (Make sure duplicated object templates generate new IDs.)"));
+    EXPECT_TRUE(
+        log().Contains(LogLevel::Warning,
+                       "[Save] Duplicate SaveID detected: 'crate'. Keeping first instance 'Crate', ignoring "
+                       "'CrateCopy'. (Make sure duplicated object templates generate new IDs.)"));
     EXPECT_TRUE(log().Contains("ignoring 'CrateCopy2'"));
     // All three records of the id went to the first object, in file order.
     EXPECT_EQ(Probe("Crate")->restores, 3);
@@ -217,7 +230,8 @@ TEST_F(GameSaveManagerTest, ASavedSceneIsLoadedFirstAndRestoredOnTheFrameAfterIt
     WriteSave(R"({"sceneName":"Other","objects":[{"id":"crate","componentType":")" + kProbeType +
               R"(","jsonState":"{\"value\":\"there\"}"}]})");
     int loadedFrame = -1;
-    const int token = SceneManager::sceneLoaded().Add([&](Scene*, LoadMode) { loadedFrame = Time::frameCount(); });
+    const int token =
+        SceneManager::sceneLoaded().Add([&](Scene*, LoadMode) { loadedFrame = Time::frameCount(); });
     manager()->LoadGame();
     EXPECT_FALSE(GateOpen());
     EXPECT_TRUE(manager()->IsLoadInProgress());
@@ -244,7 +258,8 @@ TEST_F(GameSaveManagerTest, ASaveDuringALoadIsDeferredAndRunsOnceWhenItHasEnded)
     manager()->LoadGame();
     manager()->SaveGame();
     manager()->SaveGame();
-    EXPECT_TRUE(log().Contains(LogLevel::Info, "[Save] A load is in progress; the save runs when it has ended."));
+    EXPECT_TRUE(
+        log().Contains(LogLevel::Info, "[Save] A load is in progress; the save runs when it has ended."));
     EXPECT_EQ(log().Count("[Save] A load is in progress"), 1);
     EXPECT_EQ(SaveText(), R"({"sceneName":"Other"})");
     for (int i = 0; i < 20 && manager()->IsLoadInProgress(); ++i) {

@@ -7,9 +7,9 @@
 #include "Platform/Files/Files.h"
 #include "Platform/Packwarden/Packwarden.h"
 #include "Platform/Preferences/Preferences.h"
-#include "Support/SaveFixture.h"
 #include "Scripts/SaveSystem/DialogueSystemWorldReadyGate.h"
 #include "Scripts/SaveSystem/SaveID.h"
+#include "Support/SaveFixture.h"
 
 using namespace platform;
 using platform::dialogue::DialogueManager;
@@ -20,7 +20,8 @@ using save_test::SaveProbe;
 
 namespace {
 
-const std::string kProbeType = "Tests.Save.SaveProbe, Game, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+const std::string kProbeType =
+    "Tests.Save.SaveProbe, Game, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 class NewGameAndMarksTest : public save_test::SaveFixture {
 protected:
@@ -181,7 +182,8 @@ TEST_F(NewGameAndMarksTest, CoinsTheWalletCannotTakeStayWaiting) {
         {"no currency", noCurrency, 5,
          "Currency: Gold Coins does not exist in the player wallet. Cannot add currency to player wallet."},
         {"negative", kShop, -5, "[Save] The waiting store coins (-5) are negative"},
-        {"over the limit", kShop, 500, "[Save] The wallet refused 500 store coins for 'Gold Coins'; they stay waiting."},
+        {"over the limit", kShop, 500,
+         "[Save] The wallet refused 500 store coins for 'Gold Coins'; they stay waiting."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -158,7 +158,8 @@ TEST_F(CombatLinksTest, BatchToggleTwiceThenEnableBringsEveryAgentBack) {
     EXPECT_TRUE(a->sceneObject()->activeSelf());
     EXPECT_TRUE(late->sceneObject()->activeSelf());
     EXPECT_FALSE(off->sceneObject()->activeSelf()) << "an agent that was off before is left off";
-    EXPECT_TRUE(log().Contains("[FoemindBatchToggle] Enabled 2 AI(s).")) << "the destroyed one is not counted";
+    EXPECT_TRUE(log().Contains("[FoemindBatchToggle] Enabled 2 AI(s)."))
+        << "the destroyed one is not counted";
     EXPECT_TRUE(toggle->disabledAIs.empty());
     toggle->EnableAI();
     EXPECT_TRUE(log().Contains("[FoemindBatchToggle] Enabled 0 AI(s)."));
@@ -192,7 +193,8 @@ TEST_F(CombatLinksTest, HitBoxSwitchesByNameTouchOnlyTheirColliders) {
     auto* rig = o->AddComponent<FoemindDamageToBeastRig>();
     BoxCollider* boxes[5];
     const char* names[] = {"RightHand", "LeftHand", "RightFoot", "LeftFoot", "Mouth"};
-    for (int i = 0; i < 5; ++i) boxes[i] = world().CreateObject(names[i], o->transform())->AddComponent<BoxCollider>();
+    for (int i = 0; i < 5; ++i)
+        boxes[i] = world().CreateObject(names[i], o->transform())->AddComponent<BoxCollider>();
     rig->rightHandCollider = boxes[0];
     rig->leftHandCollider = boxes[1];
     rig->rightFootCollider = boxes[2];
@@ -203,13 +205,13 @@ TEST_F(CombatLinksTest, HitBoxSwitchesByNameTouchOnlyTheirColliders) {
         bool on;
         const char* touched;  // one letter per collider: x touched, . untouched
     } cases[] = {
-        {"EnableRightHandCollider", true, "x...."},  {"DisableRightHandCollider", false, "x...."},
-        {"EnableLeftHandCollider", true, ".x..."},   {"DisableLeftHandCollider", false, ".x..."},
-        {"EnableRightFootCollider", true, "..x.."},  {"DisableRightFootCollider", false, "..x.."},
-        {"EnableLeftFootCollider", true, "...x."},   {"DisableLeftFootCollider", false, "...x."},
-        {"EnableMouthCollider", true, "....x"},      {"DisableMouthCollider", false, "....x"},
-        {"EnableBothHandColliders", true, "xx..."},  {"DisableBothHandColliders", false, "xx..."},
-        {"EnableBothFootColliders", true, "..xx."},  {"DisableBothFootColliders", false, "..xx."},
+        {"EnableRightHandCollider", true, "x...."}, {"DisableRightHandCollider", false, "x...."},
+        {"EnableLeftHandCollider", true, ".x..."},  {"DisableLeftHandCollider", false, ".x..."},
+        {"EnableRightFootCollider", true, "..x.."}, {"DisableRightFootCollider", false, "..x.."},
+        {"EnableLeftFootCollider", true, "...x."},  {"DisableLeftFootCollider", false, "...x."},
+        {"EnableMouthCollider", true, "....x"},     {"DisableMouthCollider", false, "....x"},
+        {"EnableBothHandColliders", true, "xx..."}, {"DisableBothHandColliders", false, "xx..."},
+        {"EnableBothFootColliders", true, "..xx."}, {"DisableBothFootColliders", false, "..xx."},
         {"DisableAllColliders", false, "xxxxx"},
     };
     for (const Case& k : cases) {

@@ -8,10 +8,10 @@
 #include "Platform/Dialogue/DialogueSystem.h"
 #include "Platform/Foemind/Agent.h"
 #include "Platform/Physics/BoxCollider.h"
-#include "Scripts/Gameplay/FoemindDamageToBeastRig.h"
-#include "Scripts/Gameplay/NPCCullingController.h"
 #include "Platform/Preferences/Preferences.h"
 #include "Scripts/Gameplay/CallExistingHorse_Brakken.h"
+#include "Scripts/Gameplay/FoemindDamageToBeastRig.h"
+#include "Scripts/Gameplay/NPCCullingController.h"
 #include "Scripts/LevelSystem/LevelScaledDamageLink.h"
 #include "Support/SceneHelpers.h"
 #include "Support/TestWorld.h"
@@ -26,7 +26,8 @@ TEST_F(GameSceneHorseTest, ChosenHorseComesWhenCalledAndTheSwordScales) {
     Preferences::SetInt("PREF_SELECTED_HORSE_SKIN", 3);
     ASSERT_TRUE(testing_support::LoadFirstScene("Game"));
     Seconds(0.2);
-    EXPECT_FALSE(log().Contains(LogLevel::Warning, "[HorseSkinBridge]")) << testing::PrintToString(log().Messages());
+    EXPECT_FALSE(log().Contains(LogLevel::Warning, "[HorseSkinBridge]"))
+        << testing::PrintToString(log().Messages());
     SceneObject* undead = world().FindByPath("Horses/Horse_Undead");
     ASSERT_NE(undead, nullptr);
     EXPECT_TRUE(undead->activeSelf());
@@ -84,8 +85,8 @@ TEST_F(GameSceneHorseTest, TheBlacksmithStandsStillWhileThePlayerTalksToHim) {
     Frames(1);
     SceneObject* smith = world().FindByPath("Blacksmith");
     auto* agent = smith->GetComponent<foemind::Agent>();
-    ASSERT_TRUE(dialogue::DialogueManager::StartConversation("Blacksmith", world().FindByPath("Player")->transform(),
-                                                             smith->transform()));
+    ASSERT_TRUE(dialogue::DialogueManager::StartConversation(
+        "Blacksmith", world().FindByPath("Player")->transform(), smith->transform()));
     EXPECT_TRUE(agent->IsMovementStopped());
     dialogue::DialogueManager::StopConversation();
     EXPECT_FALSE(agent->IsMovementStopped());

@@ -24,7 +24,9 @@ namespace {
 constexpr int kGround = 3;
 constexpr int kLedge = 6;
 // Scripted draws: a direction (0 behind, 1 right, 2 left), then a distance value (4 + 6 v metres).
-float Dir(int d) { return PickValue(d, 0, 3); }
+float Dir(int d) {
+    return PickValue(d, 0, 3);
+}
 
 class HorseCallTest : public testing_support::TestWorld {
 protected:
@@ -81,9 +83,9 @@ TEST_F(HorseCallTest, SpotsLieBehindRightOrLeftOnTheGroundFacingThePlayer) {
         float v;
         Vector3 spot;
     } cases[] = {
-        {0, 0.0f, {-3, 0.05f, 2}},   // behind, 4 m
-        {1, 1.0f, {1, 0.05f, -8}},   // right, 10 m
-        {2, 0.5f, {1, 0.05f, 9}},    // left, 7 m
+        {0, 0.0f, {-3, 0.05f, 2}},  // behind, 4 m
+        {1, 1.0f, {1, 0.05f, -8}},  // right, 10 m
+        {2, 0.5f, {1, 0.05f, 9}},   // left, 7 m
     };
     for (const Case& k : cases) {
         ScriptRandom({Dir(k.dir), k.v});
@@ -237,7 +239,8 @@ TEST_F(HorseSkinTest, TheSkinFromThePreferenceIsShownAndHandedOverAfterATenthOfA
     EXPECT_FALSE(Shown(2)) << "the first entry of a skin wins";
     EXPECT_EQ(caller->horseRoot.get(), roots[1]);
     EXPECT_EQ(caller->horseAI.get(), ais[1]);
-    EXPECT_EQ(log().Count("[HorseSkinBridge] Activated horse skinId=2"), 2) << "waking and enabling both scheduled it";
+    EXPECT_EQ(log().Count("[HorseSkinBridge] Activated horse skinId=2"), 2)
+        << "waking and enabling both scheduled it";
 
     // The same skin again does nothing, even when something else switched the horse off.
     roots[1]->SetActive(false);
@@ -275,7 +278,8 @@ TEST_F(HorseSkinTest, WithoutAnyMatchingEntryTheCallerKeepsItsHorse) {
     Seconds(0.11);
     EXPECT_FALSE(Shown(0) || Shown(1) || Shown(2)) << "every horse goes off, none comes on";
     EXPECT_EQ(caller->horseRoot.get(), roots[0]) << "the caller keeps the references it had";
-    EXPECT_TRUE(log().Contains("[HorseSkinBridge] No horse entry for the selected skin or the default skin."));
+    EXPECT_TRUE(
+        log().Contains("[HorseSkinBridge] No horse entry for the selected skin or the default skin."));
 }
 
 TEST_F(HorseSkinTest, AnInactiveCallerGetsTheReferencesButNoHorseIsShown) {

@@ -63,11 +63,11 @@ TEST_F(NPCCullingTest, DistanceAndViewRules) {
         Vector3 position;
         bool culled;
     } cases[] = {
-        {{0, 0, 5}, false},    {{0, 0, -9}, false},   // near: always shown, even behind
-        {{0, 0, -10}, false},                          // exactly the view distance: still near
-        {{0, 0, -11}, true},   {{40, 0, 12}, true},   // beyond it: out of view hides
-        {{0, 0, 30}, false},   {{0, 0, 60}, false},   // in view up to the far distance
-        {{0, 0, 60.5f}, true},                         // beyond it: hidden wherever it is
+        {{0, 0, 5}, false},    {{0, 0, -9}, false},  // near: always shown, even behind
+        {{0, 0, -10}, false},                        // exactly the view distance: still near
+        {{0, 0, -11}, true},   {{40, 0, 12}, true},  // beyond it: out of view hides
+        {{0, 0, 30}, false},   {{0, 0, 60}, false},  // in view up to the far distance
+        {{0, 0, 60.5f}, true},                       // beyond it: hidden wherever it is
     };
     for (const Case& k : cases) {
         NPCCullingController* c = MakeCharacter(k.position);
@@ -85,8 +85,8 @@ TEST_F(NPCCullingTest, APivotOnTheViewportEdgeIsOutOfView) {
         Vector3 position;
         bool culled;
     } cases[] = {
-        {{5, 0, 20}, true}, {{-5, 0, 20}, true}, {{0, 5, 20}, true}, {{0, -5, 20}, true},
-        {{4.99f, 4.99f, 20}, false}, {{0, 0, 20}, false},
+        {{5, 0, 20}, true},  {{-5, 0, 20}, true},         {{0, 5, 20}, true},
+        {{0, -5, 20}, true}, {{4.99f, 4.99f, 20}, false}, {{0, 0, 20}, false},
     };
     for (const Case& k : cases) {
         NPCCullingController* c = MakeCharacter(k.position);
@@ -174,9 +174,8 @@ TEST_F(NPCCullingTest, TestsRunOnATimerAndStopWhenDisabled) {
 }
 
 TEST_F(NPCCullingTest, ACharacterHiddenByDeactivationComesBack) {
-    NPCCullingController* c = MakeCharacter({0, 0, 100}, true, [](NPCCullingController& k) {
-        k.disableGameObject = true;
-    });
+    NPCCullingController* c =
+        MakeCharacter({0, 0, 100}, true, [](NPCCullingController& k) { k.disableGameObject = true; });
     Ref<SceneObject> npc = c->sceneObject();
     Frames(1);
     ASSERT_TRUE(c->IsCulled());

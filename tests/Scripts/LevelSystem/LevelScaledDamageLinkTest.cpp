@@ -57,14 +57,30 @@ public:
     std::shared_ptr<Node> statModifier;
 };
 
-void SharedAmount::Reflect(TypeBuilder<SharedAmount>& b) { b.Field("amount", &SharedAmount::amount); }
-void IntAmount::Reflect(TypeBuilder<IntAmount>& b) { b.Flags(kTypeValueType).Field("amount", &IntAmount::amount); }
-void JsonAmount::Reflect(TypeBuilder<JsonAmount>& b) { b.Serializable().Field("Amount", &JsonAmount::Amount); }
-void Node::Reflect(TypeBuilder<Node>& b) { b.Field("next", &Node::next).Field("inner", &Node::inner); }
-void ClubDamager::Reflect(TypeBuilder<ClubDamager>& b) { b.Field("statModifier", &ClubDamager::statModifier); }
-void FistDamager::Reflect(TypeBuilder<FistDamager>& b) { b.Field("statModifier", &FistDamager::statModifier); }
-void WandDamager::Reflect(TypeBuilder<WandDamager>& b) { b.Field("statModifier", &WandDamager::statModifier); }
-void LoopDamager::Reflect(TypeBuilder<LoopDamager>& b) { b.Field("statModifier", &LoopDamager::statModifier); }
+void SharedAmount::Reflect(TypeBuilder<SharedAmount>& b) {
+    b.Field("amount", &SharedAmount::amount);
+}
+void IntAmount::Reflect(TypeBuilder<IntAmount>& b) {
+    b.Flags(kTypeValueType).Field("amount", &IntAmount::amount);
+}
+void JsonAmount::Reflect(TypeBuilder<JsonAmount>& b) {
+    b.Serializable().Field("Amount", &JsonAmount::Amount);
+}
+void Node::Reflect(TypeBuilder<Node>& b) {
+    b.Field("next", &Node::next).Field("inner", &Node::inner);
+}
+void ClubDamager::Reflect(TypeBuilder<ClubDamager>& b) {
+    b.Field("statModifier", &ClubDamager::statModifier);
+}
+void FistDamager::Reflect(TypeBuilder<FistDamager>& b) {
+    b.Field("statModifier", &FistDamager::statModifier);
+}
+void WandDamager::Reflect(TypeBuilder<WandDamager>& b) {
+    b.Field("statModifier", &WandDamager::statModifier);
+}
+void LoopDamager::Reflect(TypeBuilder<LoopDamager>& b) {
+    b.Field("statModifier", &LoopDamager::statModifier);
+}
 
 }  // namespace lsdtest
 
@@ -145,7 +161,8 @@ TEST_F(LevelScaledDamageLinkTest, MultiplierClampsAndWithoutALevelSystemIsTheMin
     struct Case {
         int level;
         float minM, maxM, expected;
-    } cases[] = {{1, 2.0f, 10.0f, 2.0f}, {20, 1.0f, 1.5f, 1.5f}, {151, 1.0f, 10.0f, 10.0f}, {0, 1.0f, 10.0f, 1.0f}};
+    } cases[] = {
+        {1, 2.0f, 10.0f, 2.0f}, {20, 1.0f, 1.5f, 1.5f}, {151, 1.0f, 10.0f, 10.0f}, {0, 1.0f, 10.0f, 1.0f}};
     for (const Case& k : cases) {
         levels->level = k.level;
         link->minMultiplier = k.minM;

@@ -44,7 +44,7 @@ protected:
 TEST_F(LevelSystemTest, ThresholdSequenceAndIntCap) {
     PlayerLevelSystem* ls = MakePlayer();
     Frames(1);
-    std::vector<int> expected = {100, 125, 157, 197, 247, 309, 387, 484, 605, 757,
+    std::vector<int> expected = {100, 125,  157,  197,  247,  309,  387,  484,  605,  757,
                                  947, 1184, 1480, 1850, 2313, 2892, 3615, 4519, 5649, 7062};
     for (int lvl = 1; lvl <= 20; ++lvl) {
         EXPECT_EQ(ls->Level(), lvl);
@@ -128,7 +128,7 @@ TEST_F(LevelSystemTest, EnemyDeathGrantsExperienceAndDestroysEnemyTenSecondsLate
     Frames(1);
     enemy->GetComponent<OnEnemyDealth>()->OnDeath();
     EXPECT_EQ(ls->CurrentXP(), 43);  // 25 + 2 x 9
-    Frames(639);  // 9.98 s
+    Frames(639);                     // 9.98 s
     EXPECT_TRUE(ref);
     Frames(1);  // 10 s
     EXPECT_FALSE(ref);
@@ -146,8 +146,9 @@ TEST_F(LevelSystemTest, RewardTable) {
         int level, xpReward, extra;
         bool scale;
         int granted;
-    } cases[] = {{1, 25, 2, true, 25},  {2, 25, 2, true, 27},  {10, 25, 2, true, 43}, {50, 25, 2, true, 123},
-                 {100, 25, 2, true, 223}, {6, -10, 2, false, 0}, {6, -10, 2, true, 10}, {6, 25, -5, true, 25}};
+    } cases[] = {{1, 25, 2, true, 25},   {2, 25, 2, true, 27},    {10, 25, 2, true, 43},
+                 {50, 25, 2, true, 123}, {100, 25, 2, true, 223}, {6, -10, 2, false, 0},
+                 {6, -10, 2, true, 10},  {6, 25, -5, true, 25}};
     for (const Case& c : cases) {
         ls->ForceSetLevel(c.level, false);
         reward->xpReward = c.xpReward;
@@ -214,9 +215,12 @@ TEST_F(ScalingTest, TablePerDifficultyAndLevel) {
         int level;
         int none, easy, medium, hard;
         float dNone, dEasy, dMedium, dHard;
-    } cases[] = {{1, 100, 100, 120, 150, 10, 10, 12, 15},         {2, 115, 115, 138, 172, 11.5f, 11, 13, 17},
-                 {10, 235, 235, 282, 352, 23.5f, 23, 28, 35},     {50, 835, 835, 1002, 1252, 83.5f, 83, 100, 125},
-                 {100, 1585, 1585, 1902, 2377, 158.5f, 158, 190, 237}, {0, 100, 100, 120, 150, 10, 10, 12, 15},
+    } cases[] = {{1, 100, 100, 120, 150, 10, 10, 12, 15},
+                 {2, 115, 115, 138, 172, 11.5f, 11, 13, 17},
+                 {10, 235, 235, 282, 352, 23.5f, 23, 28, 35},
+                 {50, 835, 835, 1002, 1252, 83.5f, 83, 100, 125},
+                 {100, 1585, 1585, 1902, 2377, 158.5f, 158, 190, 237},
+                 {0, 100, 100, 120, 150, 10, 10, 12, 15},
                  {-4, 100, 100, 120, 150, 10, 10, 12, 15}};
     EnemyLevelScaler* s = MakeEnemy(false);
     for (const Case& c : cases) {

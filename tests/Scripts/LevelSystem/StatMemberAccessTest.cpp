@@ -40,7 +40,9 @@ struct RegenRef {
     PLATFORM_RECORD(RegenRef)
     float Value = 2.5f;
 };
-void RegenRef::Reflect(TypeBuilder<RegenRef>& b) { b.Field("Value", &RegenRef::Value); }
+void RegenRef::Reflect(TypeBuilder<RegenRef>& b) {
+    b.Field("Value", &RegenRef::Value);
+}
 struct BareStat {
     PLATFORM_RECORD(BareStat)
     float value = 0;
@@ -89,7 +91,8 @@ TEST(StatMemberAccessTest, IntMaximumRoundsHalfToEvenAndSaturates) {
     struct Case {
         float in;
         int out;
-    } cases[] = {{108.5f, 108}, {109.5f, 110}, {-2.5f, -2}, {INFINITY, INT_MAX}, {3e9f, INT_MAX}, {-3e9f, INT_MIN}};
+    } cases[] = {{108.5f, 108},       {109.5f, 110},   {-2.5f, -2},
+                 {INFINITY, INT_MAX}, {3e9f, INT_MAX}, {-3e9f, INT_MIN}};
     for (const Case& c : cases) {
         StatMemberAccess::SetStatMax(Of(s), c.in);
         EXPECT_EQ(s.max, c.out) << c.in;

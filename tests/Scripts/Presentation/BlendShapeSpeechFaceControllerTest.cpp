@@ -26,10 +26,10 @@ class BlendShapeFaceTest : public testing_support::TestWorld {
 protected:
     // A face with the six shapes (in another order than the names are looked up) on a child mesh,
     // and its voice. `setup` runs before the component wakes.
-    BlendShapeSpeechFaceController* MakeFace(const std::function<void(BlendShapeSpeechFaceController&)>& setup = {},
-                                             std::vector<std::string> shapes = {"Smile", "Open_Mouth", "Close_Eyes",
-                                                                                "Evil_Brows", "Close_Mouth",
-                                                                                "Sad_Brows"}) {
+    BlendShapeSpeechFaceController* MakeFace(
+        const std::function<void(BlendShapeSpeechFaceController&)>& setup = {},
+        std::vector<std::string> shapes = {"Smile", "Open_Mouth", "Close_Eyes", "Evil_Brows", "Close_Mouth",
+                                           "Sad_Brows"}) {
         world().BeginBuild();
         SceneObject* o = world().CreateObject("Talker");
         source = o->AddComponent<AudioSource>();
@@ -44,7 +44,8 @@ protected:
         return c;
     }
     float W(Shape s) const {
-        static const char* names[] = {"Close_Eyes", "Close_Mouth", "Open_Mouth", "Smile", "Sad_Brows", "Evil_Brows"};
+        static const char* names[] = {"Close_Eyes", "Close_Mouth", "Open_Mouth",
+                                      "Smile",      "Sad_Brows",   "Evil_Brows"};
         return mesh->GetBlendShapeWeight(mesh->sharedMesh->GetBlendShapeIndex(names[s]));
     }
     void Speak(std::shared_ptr<AudioClip> clip) {
@@ -120,7 +121,9 @@ TEST_F(BlendShapeFaceTest, ExpressionsRestAndGrowWithTheMouth) {
         Emotion emotion;
         Shape shape;
         float rest, full;
-    } cases[] = {{Emotion::Happy, Smile, 35, 55}, {Emotion::Sad, SadBrows, 45, 57}, {Emotion::Evil, EvilBrows, 45, 57}};
+    } cases[] = {{Emotion::Happy, Smile, 35, 55},
+                 {Emotion::Sad, SadBrows, 45, 57},
+                 {Emotion::Evil, EvilBrows, 45, 57}};
     for (const Case& k : cases) {
         BlendShapeSpeechFaceController* face = MakeFace(Calm);
         face->SetEmotion(k.emotion);
@@ -152,14 +155,15 @@ TEST_F(BlendShapeFaceTest, AutomaticEmotionChoosesAtOnceThenEveryInterval) {
         Emotion expected;
         size_t used;
     } cases[] = {
-        {{0.0f}, Emotion::Sad, 1},              // e = 0.05
-        {{0.5f, 0.2f}, Emotion::Neutral, 2},    // e = 0.4, second draw below 0.25
-        {{0.5f, 0.3f}, Emotion::Happy, 2},      // e = 0.4
-        {{1.0f, 0.39f}, Emotion::Evil, 2},      // e = 0.75, below 0.40 with the default bias
+        {{0.0f}, Emotion::Sad, 1},            // e = 0.05
+        {{0.5f, 0.2f}, Emotion::Neutral, 2},  // e = 0.4, second draw below 0.25
+        {{0.5f, 0.3f}, Emotion::Happy, 2},    // e = 0.4
+        {{1.0f, 0.39f}, Emotion::Evil, 2},    // e = 0.75, below 0.40 with the default bias
         {{1.0f, 0.41f}, Emotion::Happy, 2},
     };
     for (const Case& k : cases) {
-        BlendShapeSpeechFaceController* face = MakeFace([](BlendShapeSpeechFaceController& c) { c.enableBlinking = false; });
+        BlendShapeSpeechFaceController* face =
+            MakeFace([](BlendShapeSpeechFaceController& c) { c.enableBlinking = false; });
         Speak(BurstClip(AmplitudeFor(0.4f), 400, 0));
         testing_support::ScriptRandom(k.draws);
         Frames(1);
@@ -176,7 +180,8 @@ TEST_F(BlendShapeFaceTest, AutomaticEmotionChoosesAtOnceThenEveryInterval) {
         world().DestroyImmediate(face->sceneObject());
     }
     // The bias is bounded to 0..1: thresholds 0.25 and 0.85.
-    for (auto [bias, draw, expected] : {std::tuple{-1.0f, 0.26f, Emotion::Happy}, std::tuple{5.0f, 0.84f, Emotion::Evil}}) {
+    for (auto [bias, draw, expected] :
+         {std::tuple{-1.0f, 0.26f, Emotion::Happy}, std::tuple{5.0f, 0.84f, Emotion::Evil}}) {
         BlendShapeSpeechFaceController* face = MakeFace([b = bias](BlendShapeSpeechFaceController& c) {
             c.enableBlinking = false;
             c.evilBias = b;
@@ -191,7 +196,8 @@ TEST_F(BlendShapeFaceTest, AutomaticEmotionChoosesAtOnceThenEveryInterval) {
 
 TEST_F(BlendShapeFaceTest, BlinksCloseSnapShutReopenAndRearm) {
     testing_support::ScriptRandom({0.0f});  // first wait: 2 s
-    BlendShapeSpeechFaceController* face = MakeFace([](BlendShapeSpeechFaceController& c) { c.autoEmotionWhileSpeaking = false; });
+    BlendShapeSpeechFaceController* face =
+        MakeFace([](BlendShapeSpeechFaceController& c) { c.autoEmotionWhileSpeaking = false; });
     EXPECT_EQ(face->blinkTimer(), 2.0f);
     Frames(127);
     EXPECT_EQ(W(CloseEyes), 0.0f);

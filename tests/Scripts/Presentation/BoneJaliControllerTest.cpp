@@ -25,8 +25,8 @@ constexpr float kDt = 1.0f / 64.0f;
 ::testing::AssertionResult SameRotation(const Quaternion& a, const Quaternion& b, float eps = 1e-4f) {
     if (std::abs(std::abs(glm::dot(a, b)) - 1.0f) <= eps) return ::testing::AssertionSuccess();
     Vector3 ea = QuatToEuler(a), eb = QuatToEuler(b);
-    return ::testing::AssertionFailure() << "(" << ea.x << "," << ea.y << "," << ea.z << ") vs (" << eb.x << ","
-                                         << eb.y << "," << eb.z << ")";
+    return ::testing::AssertionFailure() << "(" << ea.x << "," << ea.y << "," << ea.z << ") vs (" << eb.x
+                                         << "," << eb.y << "," << eb.z << ")";
 }
 
 class BoneJaliTest : public testing_support::TestWorld {
@@ -64,7 +64,8 @@ protected:
     static Quaternion E(float x, float y = 0, float z = 0) { return EulerToQuat(Vector3(x, y, z)); }
 
     AudioSource* source = nullptr;
-    Transform *head = nullptr, *jaw = nullptr, *lidL = nullptr, *lidR = nullptr, *eyeL = nullptr, *eyeR = nullptr;
+    Transform *head = nullptr, *jaw = nullptr, *lidL = nullptr, *lidR = nullptr, *eyeL = nullptr,
+              *eyeR = nullptr;
 };
 
 TEST_F(BoneJaliTest, JawOpensWithASineBurstAndClosesAfterTheDecayDelay) {
@@ -190,8 +191,8 @@ TEST_F(BoneJaliTest, HeadSwaysWithNoiseAndNodsWithTheVoice) {
     Frames(1);
     const float t = Time::time();
     const float nod = std::sin(4.0f * t) > 0 ? 1.0f : -1.0f;
-    EXPECT_TRUE(SameRotation(head->localRotation(),
-                             E(0, 10) * E(PerlinNoise(0.5f * t, 0) - 0.5f + nod, PerlinNoise(0, 0.5f * t) - 0.5f)));
+    EXPECT_TRUE(SameRotation(head->localRotation(), E(0, 10) * E(PerlinNoise(0.5f * t, 0) - 0.5f + nod,
+                                                                 PerlinNoise(0, 0.5f * t) - 0.5f)));
 }
 
 TEST_F(BoneJaliTest, SpacePlaysTheClipFromTheStartAndThePausedClockFreezesTheRig) {

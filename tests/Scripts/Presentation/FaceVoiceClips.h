@@ -16,7 +16,9 @@ constexpr int kRate = 32768;
 constexpr int kBlock = 512;
 
 // Amplitude whose window gives loudness `v` at sensitivity 20 (v below 1).
-inline float AmplitudeFor(float v) { return v / 20.0f * std::sqrt(2.0f); }
+inline float AmplitudeFor(float v) {
+    return v / 20.0f * std::sqrt(2.0f);
+}
 
 // One block per entry: the sine amplitude (0 for silence).
 inline std::shared_ptr<platform::AudioClip> BlocksClip(const std::vector<float>& amplitudes) {

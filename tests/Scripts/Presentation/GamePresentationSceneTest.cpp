@@ -43,18 +43,22 @@ TEST_F(GamePresentationSceneTest, CharactersSpeakAndTheWorldPiecesAreWired) {
     Transform* player = world().FindWithTag("Player")->transform();
     player->SetPosition(world().FindByPath("TeleportPad")->transform()->position());
     Frames(1);
-    EXPECT_LT(glm::length(player->position() - world().FindByPath("TeleportDestination")->transform()->position()),
-              1e-4f);
+    EXPECT_LT(
+        glm::length(player->position() - world().FindByPath("TeleportDestination")->transform()->position()),
+        1e-4f);
     Frames(10);
     EXPECT_FALSE(world().FindByPath("TeleportPad")->GetComponent<TeleportPlayerOnTrigger>()->isUsed());
     player->SetPosition({0, -30, 0});
     Frames(1);
-    EXPECT_LT(glm::length(player->position() - world().FindByPath("PlayerRespawn")->transform()->position()), 1e-4f);
+    EXPECT_LT(glm::length(player->position() - world().FindByPath("PlayerRespawn")->transform()->position()),
+              1e-4f);
 
     ASSERT_TRUE(Click("FeedbackButton"));
     Frames(1);
     ASSERT_FALSE(Application::openedUrls().empty());
-    EXPECT_EQ(Application::openedUrls().back().rfind("mailto:support@rpg-game.example?subject=RPG%20Game%20%28", 0), 0u);
+    EXPECT_EQ(
+        Application::openedUrls().back().rfind("mailto:support@rpg-game.example?subject=RPG%20Game%20%28", 0),
+        0u);
 }
 
 }  // namespace

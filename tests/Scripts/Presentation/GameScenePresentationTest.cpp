@@ -26,8 +26,7 @@ using GameScenePresentationTest = testing_support::TestWorld;
 TEST_F(GameScenePresentationTest, ThePiecesAreWiredAndRun) {
     ASSERT_TRUE(testing_support::LoadFirstScene("Game"));
     Seconds(2.1);
-    for (const LogEntry& e : log().entries())
-        EXPECT_EQ(e.level, LogLevel::Info) << e.message;
+    for (const LogEntry& e : log().entries()) EXPECT_EQ(e.level, LogLevel::Info) << e.message;
     EXPECT_EQ(world().FindObjectsByType<RandomNPCAnimationPlayer>().size(), 2u);
     for (auto* idle : world().FindObjectsByType<RandomNPCAnimationPlayer>()) EXPECT_TRUE(idle->IsValid());
     EXPECT_TRUE(world().FindFirstObjectByType<MoveForward>()->CanMove());

@@ -167,17 +167,20 @@ TEST_F(ResourceLoaderTest, OnePathASecondOnGameTimeFailedOnesIncluded) {
     double started = world().time().time;
     size_t lines = 0;
     while (world().time().time < started + 3.5) {
-        for (; lines < log().entries().size(); ++lines) seen.emplace_back(log().entries()[lines].message, world().time().time - started);
+        for (; lines < log().entries().size(); ++lines)
+            seen.emplace_back(log().entries()[lines].message, world().time().time - started);
         Frames(1);
     }
     std::vector<std::string> messages;
     for (auto& s : seen)
         if (s.first.find("load") != std::string::npos) messages.push_back(s.first);
-    EXPECT_EQ(messages, (std::vector<std::string>{"Successfully loaded: Test/Rock", "Failed to load: Test/Missing",
-                                                  "Successfully loaded: Test/Tree", "Failed to load: ../Escape"}));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"Successfully loaded: Test/Rock", "Failed to load: Test/Missing",
+                                        "Successfully loaded: Test/Tree", "Failed to load: ../Escape"}));
     int n = 0;
     for (auto& s : seen) {
-        if (s.first.rfind("Successfully loaded: ", 0) != 0 && s.first.rfind("Failed to load: ", 0) != 0) continue;
+        if (s.first.rfind("Successfully loaded: ", 0) != 0 && s.first.rfind("Failed to load: ", 0) != 0)
+            continue;
         EXPECT_NEAR(s.second, n, kStep) << s.first;
         ++n;
     }
@@ -219,7 +222,8 @@ TEST_F(MissionCounterTest, CompletesOnceUntilResetAndSaturates) {
     log().Clear();
     m->AddProgress(-1);
     m->AddProgress(0);
-    EXPECT_EQ(log().Messages(), (std::vector<std::string>{"Mission Progress: -1/3", "Mission Progress: -1/3"}));
+    EXPECT_EQ(log().Messages(),
+              (std::vector<std::string>{"Mission Progress: -1/3", "Mission Progress: -1/3"}));
     m->AddProgress(5);
     EXPECT_TRUE(log().Contains("Mission Progress: 4/3"));
     EXPECT_EQ(raised, 2);

@@ -99,15 +99,15 @@ TEST_F(IdleTest, TheRepeatRuleDrawsAtMostTenTimes) {
     struct Case {
         int states;
         bool avoid;
-        int last;                 // index chosen before (by a first pick), -1 for none
+        int last;                // index chosen before (by a first pick), -1 for none
         std::vector<int> draws;  // scripted picks
         int want;
         size_t consumed;
     } cases[] = {
-        {1, true, -1, {}, 0, 0},                               // one state: no draw at all
-        {2, true, 1, {1, 1, 1, 0}, 0, 4},                      // redrawn until it differs
+        {1, true, -1, {}, 0, 0},                                 // one state: no draw at all
+        {2, true, 1, {1, 1, 1, 0}, 0, 4},                        // redrawn until it differs
         {2, true, 1, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}, 1, 10},  // the tenth draw stands
-        {2, false, 1, {1, 0}, 1, 1},                           // repeats allowed: one draw
+        {2, false, 1, {1, 0}, 1, 1},                             // repeats allowed: one draw
         {3, true, 2, {2, 2, 0}, 0, 3},
     };
     for (const Case& c : cases) {
@@ -130,7 +130,8 @@ TEST_F(IdleTest, TheRepeatRuleDrawsAtMostTenTimes) {
         for (int d : c.draws) script.push_back(PickValue(d, 0, c.states));
         ScriptRandom(script);
         idle->PlayRandomNow();
-        EXPECT_EQ(anim->GetCurrentAnimatorStateInfo(0).name, names[static_cast<size_t>(c.want)]) << c.draws.size();
+        EXPECT_EQ(anim->GetCurrentAnimatorStateInfo(0).name, names[static_cast<size_t>(c.want)])
+            << c.draws.size();
         EXPECT_EQ(script.size() - Random::ScriptRemaining(), c.consumed) << c.draws.size();
         Random::SetScript({});
         world().Destroy(npc);
@@ -157,7 +158,8 @@ TEST_F(IdleTest, DisablingStopsTheLoopAndEnablingStaggersAgain) {
     EXPECT_NEAR(changes[0].first, enabledAt + 2.2, kStep);
 
     // Without an animator nothing draws and nothing plays.
-    RandomNPCAnimationPlayer* lone = Spawn<RandomNPCAnimationPlayer>("Lone")->GetComponent<RandomNPCAnimationPlayer>();
+    RandomNPCAnimationPlayer* lone =
+        Spawn<RandomNPCAnimationPlayer>("Lone")->GetComponent<RandomNPCAnimationPlayer>();
     EXPECT_FALSE(lone->IsValid());
 }
 
@@ -171,9 +173,9 @@ TEST_F(LookAtTest, OnlyTheYawTurnsAndPitchAndRollSurviveTheRoundTrip) {
         Vector3 playerAt;
         float wantYaw;
     } cases[] = {
-        {{0, 0, 0}, {0, 0, 5}, 0.0f},       {{0, 30, 0}, {5, 0, 0}, 90.0f},
-        {{10, 0, 5}, {5, 3, 5}, 45.0f},     {{-10, 200, -20}, {-5, 0, 0}, 270.0f},
-        {{20, 0, 0}, {0, -2, -5}, 180.0f},  {{0, 0, 0}, {-1, 0, 1}, 315.0f},
+        {{0, 0, 0}, {0, 0, 5}, 0.0f},      {{0, 30, 0}, {5, 0, 0}, 90.0f},
+        {{10, 0, 5}, {5, 3, 5}, 45.0f},    {{-10, 200, -20}, {-5, 0, 0}, 270.0f},
+        {{20, 0, 0}, {0, -2, -5}, 180.0f}, {{0, 0, 0}, {-1, 0, 1}, 315.0f},
     };
     for (const Case& c : cases) {
         player->transform()->SetPosition(c.playerAt);
@@ -186,7 +188,8 @@ TEST_F(LookAtTest, OnlyTheYawTurnsAndPitchAndRollSurviveTheRoundTrip) {
         Vector3 after = o->transform()->eulerAngles();
         EXPECT_NEAR(after.x, before.x, 1e-3f) << c.euler.x;
         EXPECT_NEAR(after.z, before.z, 1e-3f) << c.euler.z;
-        EXPECT_NEAR(std::fmod(after.y + 360.0f, 360.0f), c.wantYaw, 1e-3f) << c.playerAt.x << "," << c.playerAt.z;
+        EXPECT_NEAR(std::fmod(after.y + 360.0f, 360.0f), c.wantYaw, 1e-3f)
+            << c.playerAt.x << "," << c.playerAt.z;
         // The turned forward points at the player on the ground plane.
         Vector3 flat(c.playerAt.x, 0, c.playerAt.z);
         Vector3 fwd = o->transform()->forward();

@@ -59,10 +59,12 @@ protected:
 };
 
 TEST_F(SelectorUseTest, TheCreatureIsFoundByTagThenAnywhereAndKept) {
-    auto* use = Spawn<PlayerSelectorUseCurrentSelection>("Use")->GetComponent<PlayerSelectorUseCurrentSelection>();
+    auto* use =
+        Spawn<PlayerSelectorUseCurrentSelection>("Use")->GetComponent<PlayerSelectorUseCurrentSelection>();
     use->fallbackFindAnyAnimal = false;
     use->UsePlayerCurrentSelection();
-    EXPECT_TRUE(log().Contains(LogLevel::Warning, "[PlayerSelectorUseCurrentSelection] Player Tarrowkin not found."));
+    EXPECT_TRUE(
+        log().Contains(LogLevel::Warning, "[PlayerSelectorUseCurrentSelection] Player Tarrowkin not found."));
 
     // A "Player" without a creature: the scene's first creature, whatever carries it.
     SceneObject* horse = Creature("Horse", false);
@@ -72,7 +74,8 @@ TEST_F(SelectorUseTest, TheCreatureIsFoundByTagThenAnywhereAndKept) {
     log().Clear();
     use->UsePlayerCurrentSelection();
     EXPECT_EQ(use->playerAnimal.get(), horse->GetComponent<Tarrowkin>());
-    EXPECT_TRUE(log().Contains(LogLevel::Warning, "[PlayerSelectorUseCurrentSelection] Selector not found on 'Horse'."));
+    EXPECT_TRUE(log().Contains(LogLevel::Warning,
+                               "[PlayerSelectorUseCurrentSelection] Selector not found on 'Horse'."));
 
     // Kept while it lives; once gone, the player's own creature (on a child) is found.
     SceneObject* rider = Creature("Rider");
@@ -85,12 +88,14 @@ TEST_F(SelectorUseTest, TheCreatureIsFoundByTagThenAnywhereAndKept) {
     EXPECT_EQ(uses, 1);  // its selector, on a child, used the sign
 
     // Both fallbacks off and nothing set: only the warning.
-    auto* bare = Spawn<PlayerSelectorUseCurrentSelection>("Bare")->GetComponent<PlayerSelectorUseCurrentSelection>();
+    auto* bare =
+        Spawn<PlayerSelectorUseCurrentSelection>("Bare")->GetComponent<PlayerSelectorUseCurrentSelection>();
     bare->fallbackFindByPlayerTag = false;
     bare->fallbackFindAnyAnimal = false;
     log().Clear();
     bare->UsePlayerCurrentSelection();
-    EXPECT_EQ(log().Messages(), (std::vector<std::string>{"[PlayerSelectorUseCurrentSelection] Player Tarrowkin not found."}));
+    EXPECT_EQ(log().Messages(),
+              (std::vector<std::string>{"[PlayerSelectorUseCurrentSelection] Player Tarrowkin not found."}));
     EXPECT_EQ(uses, 1);
 }
 

@@ -95,7 +95,8 @@ TEST_F(VisibilityFixerTest, OneLogLineForAPassThatRepairsAndNoneOtherwise) {
     player->SetActive(true);
     fixer->CheckAndFixNow();
     EXPECT_EQ(log().Messages(),
-              (std::vector<std::string>{"[PlayerCameraVisibilityFixer] Fixed hidden player for camera 'Main Camera'."}));
+              (std::vector<std::string>{
+                  "[PlayerCameraVisibilityFixer] Fixed hidden player for camera 'Main Camera'."}));
     log().Clear();
     fixer->CheckAndFixNow();
     EXPECT_TRUE(log().entries().empty());

@@ -58,7 +58,11 @@ TEST_F(RecordingTest, KeysInBothOrders) {
         {{{K::F3}, "up"}, {{K::F1}, "Up"}, {{K::F3}, "up"}},  // both first, then the interface
         {{{K::F2}, "Up"}, {{K::F3}, "up"}, {{K::F2}, "uP"}, {{K::F1}, "UP"}},
         // One frame: F1 is tested before F3 whatever the order of the presses.
-        {{{K::F1, K::F3}, "up"}, {{K::F3}, "UP"}, {{K::F3, K::F1}, "up"}, {{K::F3}, "UP"}, {{K::F2, K::F3}, "up"}},
+        {{{K::F1, K::F3}, "up"},
+         {{K::F3}, "UP"},
+         {{K::F3, K::F1}, "up"},
+         {{K::F3}, "UP"},
+         {{K::F2, K::F3}, "up"}},
         {{{K::F1, K::F2}, "up"}, {{K::F1, K::F2, K::F3}, "up"}},
     };
     for (const auto& run : runs) {
@@ -117,8 +121,9 @@ TEST_F(RecordingTest, LogLinesAndAMissingUiLayer) {
         t->logChanges = logChanges;
         t->uiRoots = {Ref<SceneObject>(hud)};
         o->SetActive(true);
-        EXPECT_EQ(log().Contains(LogLevel::Warning,
-                                 "[RecordingModeToggle] UI layer 'Overlay' not found. Create/assign it in Wrenforge."),
+        EXPECT_EQ(log().Contains(
+                      LogLevel::Warning,
+                      "[RecordingModeToggle] UI layer 'Overlay' not found. Create/assign it in Wrenforge."),
                   logChanges);
         int mask = cam->cullingMask;
         t->SetUIVisible(false);

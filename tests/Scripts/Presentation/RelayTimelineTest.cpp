@@ -48,7 +48,8 @@ TEST_F(RelayTest, DelayedEventAndObjectsCountGameTimeFromTheStart) {
     SceneObject* b = world().CreateObject("B");
     SceneObject* gone = world().CreateObject("Gone");
     for (SceneObject* o : {a, b, gone}) o->SetActive(false);
-    enabler->objectsToEnable = {Ref<SceneObject>(a), Ref<SceneObject>(), Ref<SceneObject>(gone), Ref<SceneObject>(b)};
+    enabler->objectsToEnable = {Ref<SceneObject>(a), Ref<SceneObject>(), Ref<SceneObject>(gone),
+                                Ref<SceneObject>(b)};
     world().DestroyImmediate(gone);
     call->sceneObject()->SetActive(true);
     enabler->sceneObject()->SetActive(true);

@@ -73,7 +73,8 @@ TEST_F(TextureSetterTest, LogLinesAndWarnings) {
     Seconds(1.01);
     EXPECT_EQ(log().Messages(),
               (std::vector<std::string>{
-                  "Setter: Applying texture 'Bricks (platform.Texture)' to BodyA (platform.MeshRenderer) (material index "
+                  "Setter: Applying texture 'Bricks (platform.Texture)' to BodyA (platform.MeshRenderer) "
+                  "(material index "
                   "-1, instance=True)",
                   "Setter: Applying texture 'Bricks' to material 'Skin (Instance)' on renderer 'BodyA'"}));
     struct Case {
@@ -105,8 +106,8 @@ TEST_F(TextureSetterTest, LogLinesAndWarnings) {
     s->materialIndex = 0;
     log().Clear();
     s->Apply();
-    EXPECT_TRUE(log().Contains(LogLevel::Warning,
-                               "Setter: Material 'Bare' doesn't have _MainTex. Is it using Standard shader?"));
+    EXPECT_TRUE(log().Contains(
+        LogLevel::Warning, "Setter: Material 'Bare' doesn't have _MainTex. Is it using Standard shader?"));
     s->materialIndex = 1;
     s->setColorTint = true;
     log().Clear();

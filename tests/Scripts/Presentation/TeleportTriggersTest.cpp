@@ -238,7 +238,8 @@ TEST_F(TeleportTest, AlignParentToChild) {
     EXPECT_LT(glm::length(parent->transform()->position() - childWorld), 1e-5f);
     EXPECT_LT(glm::length(child->transform()->position() - childWorld), 1e-5f);
     EXPECT_EQ(child->transform()->localPosition(), Vector3(0, 0, 0));
-    EXPECT_TRUE(log().Contains(LogLevel::Info, "Parent moved to child's position, and child reset to (0,0,0)."));
+    EXPECT_TRUE(
+        log().Contains(LogLevel::Info, "Parent moved to child's position, and child reset to (0,0,0)."));
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ protected:
 };
 
 TEST_F(DialogueGlueTest, AfterASceneLoadEveryTriggerGetsTheConditionOnceAndStaysShutWhileBlocked) {
-    SceneJson("Village", R"({"objects": [{"name": "Smith", "components": [{"type": "Dialogue.DialogueTrigger"}]}]})");
+    SceneJson("Village",
+              R"({"objects": [{"name": "Smith", "components": [{"type": "Dialogue.DialogueTrigger"}]}]})");
     MakeGate(true);
     // Triggers without a condition, with others, with the expression typed by a designer.
     auto* bare = Spawn<DialogueTrigger>("Bare")->GetComponent<DialogueTrigger>();
@@ -114,7 +115,8 @@ TEST_F(DialogueGlueTest, TheGateOpensAfterItsDelayInRealTimeAndALateReopenNeverO
 TEST_F(DialogueGlueTest, TheSnapshotIsWrittenOnceUnlessOverwrittenAndAppliesBack) {
     DialogueManager::SetVariable("Gold", dialogue::LuaValue(5));
     for (int i = 0; i < 3; ++i) DialogueSystemDefaultsStore::EnsureDefaultsCreated("ds_defaults.json", false);
-    EXPECT_EQ(log().Count("[DS Defaults] Created defaults snapshot: " + *Files::PathOf("ds_defaults.json")), 1);
+    EXPECT_EQ(log().Count("[DS Defaults] Created defaults snapshot: " + *Files::PathOf("ds_defaults.json")),
+              1);
     const std::string compact = *Files::ReadText("ds_defaults.json");
     EXPECT_EQ(compact.find('\n'), std::string::npos);  // one line: the string's breaks are escaped
     EXPECT_EQ(compact.rfind("{\"serialized\":\"DialogueSave 1\\n", 0), 0u) << compact;

@@ -35,9 +35,11 @@ TEST_F(GameSceneSaveablesTest, QuestStepSavesTheWorldAndALoadBringsItBack) {
     step->MarkTaskPerformed();
     EXPECT_FALSE(door->activeSelf()) << "the step's consequence";
     const std::string saved = Files::ReadText("save.json").value_or("");
-    for (const char* record : {R"({\"activeSelf\":false})", R"({\"enabled\":[false,true]})",
-                               R"({\"values\":[\"true\",\"false\"]})", R"({\"taskPerformed\":true})",
-                               R"(\"activeHolsterIdName\":\"Back\",\"weaponTypeName\":\"Sword\",\"weaponObjectName\":\"Sword\",\"combatMode\":true)"})
+    for (
+        const char* record :
+        {R"({\"activeSelf\":false})", R"({\"enabled\":[false,true]})", R"({\"values\":[\"true\",\"false\"]})",
+         R"({\"taskPerformed\":true})",
+         R"(\"activeHolsterIdName\":\"Back\",\"weaponTypeName\":\"Sword\",\"weaponObjectName\":\"Sword\",\"combatMode\":true)"})
         EXPECT_NE(saved.find(record), std::string::npos) << record << "\n" << saved;
 
     // Undo it all, then load.

@@ -32,7 +32,15 @@ TEST(SaveFileReaderTest, ReadsEveryTextLikeTheGeneralReader) {
         R"({"collectedPickupIDs":[1]})",
         R"({"dialogueSystem":[]})",
         R"({"dialogueSystem":{"serialized":false}})",
-        "[1,2]", "null", "\"text\"", "", "   ", "{", "{\"a\":1,}", "{\"s\":\"\xC3\x28\"}", deep,
+        "[1,2]",
+        "null",
+        "\"text\"",
+        "",
+        "   ",
+        "{",
+        "{\"a\":1,}",
+        "{\"s\":\"\xC3\x28\"}",
+        deep,
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);

@@ -22,7 +22,9 @@ class SaveableObjectStateTest : public testing_support::TestWorld {
 protected:
     static std::string Text(const Value& v) { return GameSaveManager::SerializeState(v); }
     static SaveableComponentEnabled::Entry Track(Component* c) { return {c, "", false}; }
-    static SaveablePropertyBag::Entry Prop(SaveablePropertyBag::PropertyType t, Component* c) { return {t, c, "", ""}; }
+    static SaveablePropertyBag::Entry Prop(SaveablePropertyBag::PropertyType t, Component* c) {
+        return {t, c, "", ""};
+    }
 
     SceneObject* Lever() {
         SceneObject* o = world().CreateObject("Lever");
@@ -67,7 +69,8 @@ TEST_F(SaveableObjectStateTest, ComponentEnabledByIndexAndByKind) {
     SceneObject* lever = Lever();
     auto* s = world().CreateObject("Switch")->AddComponent<SaveableComponentEnabled>();
     auto* gone = world().CreateObject("Gone")->AddComponent<BoxCollider>();
-    s->tracked = {Track(box), Track(mesh), Track(body), Track(nullptr), Track(gone), Track(lever->transform())};
+    s->tracked = {Track(box),     Track(mesh), Track(body),
+                  Track(nullptr), Track(gone), Track(lever->transform())};
     world().DestroyImmediate(gone);
     mesh->SetEnabled(false);
     EXPECT_EQ(Text(s->CaptureState()), R"({"enabled":[true,false,false,false,false,false]})");
@@ -87,7 +90,7 @@ TEST_F(SaveableObjectStateTest, ComponentEnabledByIndexAndByKind) {
         const char* text;
         bool box, mesh;
     } cases[] = {
-        {R"({"enabled":[true]})", true, true},          // shorter: the mesh keeps its flag
+        {R"({"enabled":[true]})", true, true},  // shorter: the mesh keeps its flag
         {R"({"enabled":[false,false,true,true,true,true,true,true]})", false, false},  // longer
         {R"({"enabled":[]})", false, false},
         {R"({})", false, false},
@@ -108,9 +111,10 @@ TEST_F(SaveableObjectStateTest, PropertyBagTextsKindsAndLetterCase) {
     SceneObject* other = world().CreateObject("Other");
     auto* behaviour = other->AddComponent<SaveableActiveState>();
     auto* s = world().CreateObject("Bag")->AddComponent<SaveablePropertyBag>();
-    s->tracked = {Prop(T::ComponentEnabled, mesh), Prop(T::ComponentEnabled, behaviour), Prop(T::ComponentEnabled, box),
-                  Prop(T::RigidbodyUseGravity, body), Prop(T::RigidbodyUseGravity, mesh),
-                  Prop(static_cast<T>(7), mesh), Prop(T::ComponentEnabled, nullptr)};
+    s->tracked = {Prop(T::ComponentEnabled, mesh),    Prop(T::ComponentEnabled, behaviour),
+                  Prop(T::ComponentEnabled, box),     Prop(T::RigidbodyUseGravity, body),
+                  Prop(T::RigidbodyUseGravity, mesh), Prop(static_cast<T>(7), mesh),
+                  Prop(T::ComponentEnabled, nullptr)};
     EXPECT_EQ(Text(s->CaptureState()), R"({"values":["true","true","false","true","false","false","false"]})")
         << "a collider is not a component-enabled target";
 

@@ -28,7 +28,8 @@ protected:
         return t;
     }
     static std::string Pose(float x, float y, float z) {
-        return "{\"pos\":{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + ",\"z\":" + std::to_string(z) +
+        return "{\"pos\":{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) +
+               ",\"z\":" + std::to_string(z) +
                "},\"rot\":{\"x\":0,\"y\":0.70710677,\"z\":0,\"w\":0.70710677}}";
     }
 };

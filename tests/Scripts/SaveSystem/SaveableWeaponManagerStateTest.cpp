@@ -52,14 +52,16 @@ protected:
 };
 
 TEST_F(SaveableWeaponManagerStateTest, RecordsTheManagerExactly) {
-    EXPECT_EQ(GameSaveManager::SerializeState(saveable->CaptureState()),
-              R"({"activeHolsterIdName":"Back","weaponTypeName":"","weaponObjectName":"","combatMode":false,"aim":false,"weaponAction":0})");
+    EXPECT_EQ(
+        GameSaveManager::SerializeState(saveable->CaptureState()),
+        R"({"activeHolsterIdName":"Back","weaponTypeName":"","weaponObjectName":"","combatMode":false,"aim":false,"weaponAction":0})");
     wm->SetActiveHolster(1);
     wm->DrawWeapon();
     EXPECT_EQ(GameSaveManager::SerializeState(saveable->CaptureState()), HipRecord());
     world().DestroyImmediate(wm);
-    EXPECT_EQ(GameSaveManager::SerializeState(saveable->CaptureState()),
-              R"({"activeHolsterIdName":"","weaponTypeName":"","weaponObjectName":"","combatMode":false,"aim":false,"weaponAction":0})")
+    EXPECT_EQ(
+        GameSaveManager::SerializeState(saveable->CaptureState()),
+        R"({"activeHolsterIdName":"","weaponTypeName":"","weaponObjectName":"","combatMode":false,"aim":false,"weaponAction":0})")
         << "without a manager the defaults are written";
 }
 
@@ -104,7 +106,8 @@ TEST_F(SaveableWeaponManagerStateTest, AManagerWithoutHolstersWarnsAfterBothWait
     RealSeconds(5.9);
     EXPECT_FALSE(log().Contains("ActiveHolster is still null"));
     RealSeconds(0.2);
-    EXPECT_TRUE(log().Contains("[SaveableWeaponManagerState] ActiveHolster is still null. Skipping weapon restore."));
+    EXPECT_TRUE(
+        log().Contains("[SaveableWeaponManagerState] ActiveHolster is still null. Skipping weapon restore."));
 }
 
 TEST_F(SaveableWeaponManagerStateTest, AManagerDestroyedWhileWaitingEndsTheRestoreQuietly) {
@@ -136,7 +139,8 @@ TEST_F(SaveableWeaponManagerStateTest, NamesThatMatchNothingOrHolstersWithoutAWe
         {R"({"activeHolsterIdName":""})", nullptr},
         {R"({"activeHolsterIdName":"back"})", nullptr},  // names match exactly
         {R"({"activeHolsterIdName":"Belt"})",
-         "[SaveableWeaponManagerState] Holster 'Belt' has no weapon yet. Restore will be skipped this frame."},
+         "[SaveableWeaponManagerState] Holster 'Belt' has no weapon yet. Restore will be skipped this "
+         "frame."},
     };
     saveable->restoreDelaySeconds = 0;
     for (const Case& k : cases) {
@@ -144,8 +148,10 @@ TEST_F(SaveableWeaponManagerStateTest, NamesThatMatchNothingOrHolstersWithoutAWe
         EXPECT_TRUE(saveable->RestoreState(Value(k.text)));
         Frames(2);
         EXPECT_EQ(HeldName(), "") << k.text;
-        if (k.warning) EXPECT_TRUE(log().Contains(k.warning)) << k.text;
-        else EXPECT_TRUE(log().entries().empty()) << k.text;
+        if (k.warning)
+            EXPECT_TRUE(log().Contains(k.warning)) << k.text;
+        else
+            EXPECT_TRUE(log().entries().empty()) << k.text;
     }
     EXPECT_EQ(wm->ActiveHolsterIndex(), 2);
     EXPECT_FALSE(saveable->RestoreState(Value("{\"aim\":")));

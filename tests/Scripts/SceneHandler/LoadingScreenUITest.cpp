@@ -61,7 +61,7 @@ TEST_F(LoadingScreenUITest, FadesLastTheirDurationOfRealTimeWhateverTheStartingA
     };
     // 0.18 s takes 12 passes of 1/64 s (the first inside the start call) and ends 12 frames after
     // the start; 0 counts as 0.01 s: one pass, ending in the next frame.
-    const Case cases[] = {{true, 0.0f, 0.18f, 12}, {true, 1.0f, 0.18f, 12}, {true, 0.5f, 0.0f, 1},
+    const Case cases[] = {{true, 0.0f, 0.18f, 12},  {true, 1.0f, 0.18f, 12},  {true, 0.5f, 0.0f, 1},
                           {false, 1.0f, 0.18f, 12}, {false, 0.0f, 0.18f, 12}, {false, 0.5f, 0.0f, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.show << " " << c.startAlpha << " " << c.fadeDuration);
@@ -135,7 +135,8 @@ TEST_F(LoadingScreenUITest, DotsFollowRealTimeWhileVisible) {
             EXPECT_EQ(label->text, "LOADING.");
         }
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"LOADING", "LOADING.", "LOADING..", "LOADING...", "LOADING", "LOADING."}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"LOADING", "LOADING.", "LOADING..", "LOADING...", "LOADING",
+                                              "LOADING."}));
 
     // Faster dots; then nearly transparent or switched off: the label keeps its text.
     view->dotsSpeed = 4;

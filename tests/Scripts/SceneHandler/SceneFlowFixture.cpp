@@ -55,15 +55,21 @@ void SceneFlowTest::Boot(const std::string& firstScene) {
     SceneManager::LoadFirstScene(firstScene);
 }
 
-SceneLoader* SceneFlowTest::Loader() const { return SceneLoader::Instance.get(); }
+SceneLoader* SceneFlowTest::Loader() const {
+    return SceneLoader::Instance.get();
+}
 
 LoadingScreenUI* SceneFlowTest::View() const {
     SceneLoader* l = Loader();
     return l ? l->GetComponentInChildren<LoadingScreenUI>(true) : nullptr;
 }
 
-bool SceneFlowTest::IsLoading() const { return Read("isLoading").AsBool(); }
-bool SceneFlowTest::Waiting() const { return Read("waitingForTargetScene").AsBool(); }
+bool SceneFlowTest::IsLoading() const {
+    return Read("isLoading").AsBool();
+}
+bool SceneFlowTest::Waiting() const {
+    return Read("waitingForTargetScene").AsBool();
+}
 std::string SceneFlowTest::Pending() const {
     Value v = Read("pendingTargetScene");
     return v.kind() == Value::Kind::String ? v.AsString() : std::string();

@@ -118,8 +118,13 @@ TEST_F(SceneLoaderTest, BarValuesPerSettings) {
         // Low priority: 8 frames of 0.1125; with a cap of 0.5 the target rises 0.0625 a frame.
         {"rate-limited", 1.0 / 64, 0.5f, 0.5f, 0.35f, {0.0f, 0.0125f, 0.025f, 0.0375f, 0.05f}},
         // With quarter-second frames the step (0.2) exceeds the distance: the bar takes the target.
-        {"follows target", 0.25, 0.5f, 0.5f, 0.35f,
-         {0.0f, 0.0625f, 0.125f, 0.1875f, 0.25f, 0.3125f, 0.375f, 0.4375f, 0.5f + 0.5f * (quarter / 0.35f), 1.0f}},
+        {"follows target",
+         0.25,
+         0.5f,
+         0.5f,
+         0.35f,
+         {0.0f, 0.0625f, 0.125f, 0.1875f, 0.25f, 0.3125f, 0.375f, 0.4375f, 0.5f + 0.5f * (quarter / 0.35f),
+          1.0f}},
         // High priority: loaded in the first approach frame; the next frame jumps past the cap.
         {"jump", 1.0 / 64, 1.0f, 0.9f, 0.35f, {0.0f, FinalFill(1), FinalFill(2)}},
         // A final fill of 0 lasts 0.01 s: one pass.
@@ -148,9 +153,9 @@ TEST_F(SceneLoaderTest, BarValuesPerSettings) {
 
 TEST_F(SceneLoaderTest, PriorityMapping) {
     const std::pair<float, LoadPriority> cases[] = {
-        {0.5f, LoadPriority::Low},     {0.6f, LoadPriority::Low},     {0.61f, LoadPriority::BelowNormal},
+        {0.5f, LoadPriority::Low},         {0.6f, LoadPriority::Low},     {0.61f, LoadPriority::BelowNormal},
         {0.8f, LoadPriority::BelowNormal}, {0.81f, LoadPriority::Normal}, {0.95f, LoadPriority::Normal},
-        {0.951f, LoadPriority::High},  {1.0f, LoadPriority::High},
+        {0.951f, LoadPriority::High},      {1.0f, LoadPriority::High},
     };
     for (auto [setting, expected] : cases) {
         SCOPED_TRACE(setting);
@@ -334,7 +339,8 @@ TEST_F(SceneLoaderTest, UnloadableSceneEndsTheLoadAndHidesTheView) {
         bool badTarget;
         const char* sceneAfter;  // active once the load has given up
     };
-    const Case cases[] = {{"misspelt target", true, "LoadingScene"}, {"misspelt loading scene", false, "MainMenu"}};
+    const Case cases[] = {{"misspelt target", true, "LoadingScene"},
+                          {"misspelt loading scene", false, "MainMenu"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RestartWorld();

@@ -24,9 +24,9 @@ struct Quality {
     int aa, vsync;
 };
 Quality Now() {
-    return {QualitySettings::shadowDistance(), QualitySettings::globalTextureMipmapLimit(),
-            QualitySettings::maximumLODLevel(), QualitySettings::lodBias(), QualitySettings::antiAliasing(),
-            QualitySettings::vSyncCount()};
+    return {QualitySettings::shadowDistance(),  QualitySettings::globalTextureMipmapLimit(),
+            QualitySettings::maximumLODLevel(), QualitySettings::lodBias(),
+            QualitySettings::antiAliasing(),    QualitySettings::vSyncCount()};
 }
 // The engine's quality values are `q` again, with this vertical-sync count.
 void ExpectQuality(const Quality& q, int vsync) {
@@ -42,7 +42,8 @@ void ExpectQuality(const Quality& q, int vsync) {
 class AdaptiveFpsTest : public testing_support::TestWorld {
 protected:
     // The desktop profile: 1920 x 1080 at the high quality level (shadows 70, bias 1, AA 2).
-    GameplayAdaptiveFpsAndResolution* Make(const std::function<void(GameplayAdaptiveFpsAndResolution&)>& setup = {}) {
+    GameplayAdaptiveFpsAndResolution* Make(
+        const std::function<void(GameplayAdaptiveFpsAndResolution&)>& setup = {}) {
         SceneObject* o = world().CreateObject("Adaptive");
         o->SetActive(false);
         auto* c = o->AddComponent<GameplayAdaptiveFpsAndResolution>();
@@ -51,7 +52,9 @@ protected:
         return c;
     }
     // Runs frames at a steady rate for about `seconds` of real time.
-    void RunAt(double fps, double seconds) { Frames(static_cast<int>(std::lround(seconds * fps)), 1.0 / fps); }
+    void RunAt(double fps, double seconds) {
+        Frames(static_cast<int>(std::lround(seconds * fps)), 1.0 / fps);
+    }
     static void ExpectScreen(int w, int h) {
         EXPECT_EQ(Screen::width(), w);
         EXPECT_EQ(Screen::height(), h);
@@ -113,7 +116,8 @@ TEST_F(AdaptiveFpsTest, TriggerRatioAndAComfortableWindowBetweenLowOnes) {
 
 TEST_F(AdaptiveFpsTest, HoldsWhileTheRateIsFineAndStepsBackUpWhenAllowed) {
     Quality before = Now();
-    GameplayAdaptiveFpsAndResolution* c = Make([](GameplayAdaptiveFpsAndResolution& a) { a.allowUpscaleBack = true; });
+    GameplayAdaptiveFpsAndResolution* c =
+        Make([](GameplayAdaptiveFpsAndResolution& a) { a.allowUpscaleBack = true; });
     RunAt(50, 4.5);
     EXPECT_NEAR(c->currentScale(), 0.8f, 1e-4f);
     RunAt(62, 10.0);  // fine but not comfortable (ratio 1.03): holds
@@ -158,19 +162,19 @@ TEST_F(AdaptiveFpsTest, AResolutionChosenMeanwhileIsKeptAtTheRevert) {
 }
 
 TEST_F(AdaptiveFpsTest, FloorsOfTheScaledSize) {
-    testing_support::ScopedDevice device(
-        [] {
-            DeviceProfile p = testing_support::DeviceLike("Desktop");
-            p.screenWidth = 1200;
-            p.screenHeight = 540;
-            return p;
-        }());
+    testing_support::ScopedDevice device([] {
+        DeviceProfile p = testing_support::DeviceLike("Desktop");
+        p.screenWidth = 1200;
+        p.screenHeight = 540;
+        return p;
+    }());
     struct Case {
         float maxTotal;
         int w, h;
     } cases[] = {{0.4f, 720, 360}, {0.5f, 640, 360}};
     for (const Case& k : cases) {
-        GameplayAdaptiveFpsAndResolution* c = Make([&](GameplayAdaptiveFpsAndResolution& a) { a.maxTotalDownscale = k.maxTotal; });
+        GameplayAdaptiveFpsAndResolution* c =
+            Make([&](GameplayAdaptiveFpsAndResolution& a) { a.maxTotalDownscale = k.maxTotal; });
         RunAt(50, 14.0);
         ExpectScreen(k.w, k.h);
         c->SetEnabled(false);
@@ -207,7 +211,8 @@ TEST_F(AdaptiveFpsTest, ComparesWithTheTargetInForceWhenItEvaluates) {
 TEST_F(AdaptiveFpsTest, SwitchedOffItChangesAndRevertsNothing) {
     QualitySettings::SetVSyncCount(2);
     Application::SetTargetFrameRate(45);
-    GameplayAdaptiveFpsAndResolution* c = Make([](GameplayAdaptiveFpsAndResolution& a) { a.enableAdaptive = false; });
+    GameplayAdaptiveFpsAndResolution* c =
+        Make([](GameplayAdaptiveFpsAndResolution& a) { a.enableAdaptive = false; });
     RunAt(20, 6.0);
     EXPECT_EQ(c->currentScale(), 1.0f);
     EXPECT_EQ(Application::targetFrameRate(), 45);

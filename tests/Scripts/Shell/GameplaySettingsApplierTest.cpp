@@ -25,16 +25,22 @@ protected:
         hidden->SetActive(false);
     }
     static ::testing::AssertionResult Shows(const Terrain* t, const Preset& p) {
-        const float got[] = {t->detailObjectDistance, t->detailObjectDensity, t->treeDistance, t->treeBillboardDistance,
-                             t->treeCrossFadeLength, t->heightmapPixelError, t->basemapDistance};
-        const float want[] = {p.detailObjectDistance, p.detailObjectDensity, p.treeDistance, p.treeBillboardDistance,
-                              p.treeCrossFadeLength, p.heightmapPixelError, p.basemapDistance};
+        const float got[] = {t->detailObjectDistance,  t->detailObjectDensity, t->treeDistance,
+                             t->treeBillboardDistance, t->treeCrossFadeLength, t->heightmapPixelError,
+                             t->basemapDistance};
+        const float want[] = {p.detailObjectDistance,  p.detailObjectDensity, p.treeDistance,
+                              p.treeBillboardDistance, p.treeCrossFadeLength, p.heightmapPixelError,
+                              p.basemapDistance};
         for (int i = 0; i < 7; ++i)
-            if (got[i] != want[i]) return ::testing::AssertionFailure() << "setting " << i << ": " << got[i] << " vs " << want[i];
+            if (got[i] != want[i])
+                return ::testing::AssertionFailure()
+                       << "setting " << i << ": " << got[i] << " vs " << want[i];
         if (t->drawInstanced != p.drawInstanced) return ::testing::AssertionFailure() << "drawInstanced";
         return ::testing::AssertionSuccess();
     }
-    GameplaySettingsApplier* Applier() { return Spawn<GameplaySettingsApplier>("Applier")->GetComponent<GameplaySettingsApplier>(); }
+    GameplaySettingsApplier* Applier() {
+        return Spawn<GameplaySettingsApplier>("Applier")->GetComponent<GameplaySettingsApplier>();
+    }
 
     Terrain* near = nullptr;
     Terrain* far = nullptr;
@@ -50,9 +56,9 @@ TEST(TerrainPresetValues, LowMediumHighAndTheFieldDefaults) {
                  {Preset{}, {140, 1.0f, 900, 250, 45, 5, 1200}}};
     for (const Case& k : cases) {
         const Preset& p = k.preset;
-        const std::array<float, 7> got = {p.detailObjectDistance, p.detailObjectDensity, p.treeDistance,
-                                          p.treeBillboardDistance, p.treeCrossFadeLength, p.heightmapPixelError,
-                                          p.basemapDistance};
+        const std::array<float, 7> got = {
+            p.detailObjectDistance, p.detailObjectDensity, p.treeDistance,   p.treeBillboardDistance,
+            p.treeCrossFadeLength,  p.heightmapPixelError, p.basemapDistance};
         EXPECT_EQ(got, k.values);
         EXPECT_TRUE(p.drawInstanced);
     }
@@ -133,7 +139,8 @@ TEST_F(TerrainPresetTest, DisableAndEnableLeaveExactlyOneSubscription) {
     a->SetEnabled(false);
     EXPECT_EQ(h->OnGraphicsLevelApplied.Count(), before);
     h->OnGraphicsSliderChanged(0);
-    EXPECT_TRUE(Shows(near, Preset::MediumDefault())) << "not listening while disabled (level 1 when enabled)";
+    EXPECT_TRUE(Shows(near, Preset::MediumDefault()))
+        << "not listening while disabled (level 1 when enabled)";
     a->SetEnabled(true);
     EXPECT_EQ(h->OnGraphicsLevelApplied.Count(), before + 1);
     EXPECT_TRUE(Shows(near, Preset::LowDefault())) << "enabling re-applies the current level";

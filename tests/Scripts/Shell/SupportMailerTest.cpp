@@ -119,7 +119,8 @@ TEST_F(SupportMailerTest, DeviceNamesMatchExactlyAndPlatformsHaveTheirNames) {
         EXPECT_EQ(m.query["subject"], "RPG Game (" + k.platformName + ") - Feedback") << k.model;
         EXPECT_NE(m.query["body"].find("\nDevice Type : " + k.deviceLine + "\n"), std::string::npos)
             << m.query["body"];
-        EXPECT_NE(m.query["body"].find("Android Version : OS 1 & 2\n"), std::string::npos) << "& stays escaped";
+        EXPECT_NE(m.query["body"].find("Android Version : OS 1 & 2\n"), std::string::npos)
+            << "& stays escaped";
     }
 }
 

@@ -3,13 +3,13 @@
 // saves held back while a load runs.
 #include <gtest/gtest.h>
 
-#include "Support/SaveFixture.h"
 #include "Platform/Brakken/Pickable.h"
 #include "Platform/Core/World.h"
 #include "Platform/Files/Files.h"
 #include "Platform/Packwarden/Packwarden.h"
 #include "Scripts/SaveSystem/InventorySystem/InventorySaveBridge.h"
 #include "Scripts/SaveSystem/InventorySystem/SaveablePickupCollected.h"
+#include "Support/SaveFixture.h"
 
 using namespace platform;
 using platform::brakken::Pickable;
@@ -67,7 +67,8 @@ TEST_F(InventoryBridgeTest, AMasterThatNeverGetsReadyHoldsTheLoadUntilTheTimeOut
     RealSeconds(4.9);
     EXPECT_FALSE(log().Contains("[InventorySaveBridge]"));
     RealSeconds(0.2);
-    EXPECT_TRUE(log().Contains(LogLevel::Warning, "[InventorySaveBridge] Inventory restore finished with 1 failure(s)."));
+    EXPECT_TRUE(log().Contains(LogLevel::Warning,
+                               "[InventorySaveBridge] Inventory restore finished with 1 failure(s)."));
     EXPECT_FALSE(log().Contains("Inventory restored successfully."));
 
     // A time-out of 0 does not wait: the files are read right after the two frames.
@@ -91,7 +92,8 @@ TEST_F(InventoryBridgeTest, AMasterThatCannotSaveOrLoadWarnsAndTheOthersGoOn) {
     manager()->LoadGame();
     Frames(2);
     EXPECT_TRUE(log().Contains(LogLevel::Warning, "[InventorySaveBridge] Load failed on Bag: "));
-    EXPECT_TRUE(log().Contains("\nMake sure ALL items (e.g. Sword) are registered in Packwarden.RegisteredItems."));
+    EXPECT_TRUE(
+        log().Contains("\nMake sure ALL items (e.g. Sword) are registered in Packwarden.RegisteredItems."));
     EXPECT_TRUE(log().Contains("[InventorySaveBridge] Inventory restore finished with 2 failure(s)."));
 }
 
