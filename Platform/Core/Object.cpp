@@ -25,7 +25,12 @@ SlotTable& Table() {
     return table;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GAME_POOLS_OFF 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(GAME_POOLS_OFF)
 constexpr bool kPooled = false;
 #else
 constexpr bool kPooled = true;
@@ -49,7 +54,7 @@ public:
             return b;
         }
         const std::size_t block = ClassOf(size) * kGrain;
-        if (p.next + block > p.end) {
+        if (!p.next || static_cast<std::size_t>(p.end - p.next) < block) {
             // Cache-line aligned, so that 64-byte blocks are whole lines.
             p.next = static_cast<std::byte*>(::operator new (kSlabBytes, std::align_val_t{64}));
             p.end = p.next + kSlabBytes;
