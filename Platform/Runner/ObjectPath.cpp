@@ -7,7 +7,7 @@
 #include "Platform/Core/SceneObject.h"
 #include "Platform/Core/Transform.h"
 #include "Platform/Core/World.h"
-#include "Platform/Runner/NameSuggestions.h"
+#include "Platform/Core/NameSuggestions.h"
 
 namespace platform {
 namespace {

@@ -11,7 +11,7 @@
 #include "Platform/Input/KeyCode.h"
 #include "Platform/Reflection/TypeBuilder.h"
 #include "Platform/Runner/GameRunner.h"
-#include "Platform/Runner/NameSuggestions.h"
+#include "Platform/Core/NameSuggestions.h"
 #include "Platform/Runner/ObjectPath.h"
 #include "Platform/Runner/ScriptCommands.h"
 #include "Platform/Runner/ScriptValues.h"

@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "Platform/Runner/GameRunner.h"
-#include "Platform/Runner/NameSuggestions.h"
+#include "Platform/Core/NameSuggestions.h"
 
 namespace platform {
 namespace {

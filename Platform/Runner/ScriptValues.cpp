@@ -9,7 +9,7 @@
 #include "Platform/Core/Maths.h"
 #include "Platform/Core/SceneObject.h"
 #include "Platform/Reflection/TypeBuilder.h"
-#include "Platform/Runner/NameSuggestions.h"
+#include "Platform/Core/NameSuggestions.h"
 #include "Platform/Runner/ObjectPath.h"
 #include "Platform/Runner/ScriptCommands.h"
 

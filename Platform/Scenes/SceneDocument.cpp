@@ -7,7 +7,7 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Transform.h"
 #include "Platform/Reflection/TypeInfo.h"
-#include "Platform/Runner/NameSuggestions.h"
+#include "Platform/Core/NameSuggestions.h"
 #include "Platform/Scenes/SceneTemplates.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 
 #include "Platform/Core/World.h"
 #include "Platform/Reflection/EventList.h"
-#include "Platform/Runner/NameSuggestions.h"
+#include "Platform/Core/NameSuggestions.h"
 #include "Platform/Scenes/SceneTemplates.h"
 
 namespace platform {

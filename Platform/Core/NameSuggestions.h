@@ -1,7 +1,7 @@
-// `NameSuggestions`: the valid names nearest to a misspelt one, for the runner's messages
-// ("unknown command 'sleep'; did you mean 'wait'?"). Nearness is the edit distance (insert,
-// delete, replace, swap of neighbours), case-insensitive; a name counts as near when at most about
-// a third of its letters differ, or when one name starts with the other.
+// `NameSuggestions`: the valid names nearest to a misspelt one, for the messages of the data readers
+// and the runner ("unknown command 'sleep'; did you mean 'wait'?"). Nearness is the edit distance
+// (insert, delete, replace, swap of neighbours), case-insensitive; a name counts as near when at
+// most about a third of its letters differ, or when one name starts with the other.
 #pragma once
 
 #include <string>

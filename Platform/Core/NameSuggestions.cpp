@@ -1,4 +1,4 @@
-#include "Platform/Runner/NameSuggestions.h"
+#include "Platform/Core/NameSuggestions.h"
 
 #include <algorithm>
 #include <cctype>
