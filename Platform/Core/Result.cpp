@@ -43,7 +43,8 @@ DataError& DataError::Under(const std::string& segment) & {
 namespace detail {
 void ResultMisuse(const DataError* error) {
     if (error)
-        std::fprintf(stderr, "fatal: the value of a failed result was read (%s)\n", error->ToString().c_str());
+        std::fprintf(stderr, "fatal: the value of a failed result was read (%s)\n",
+                     error->ToString().c_str());
     else
         std::fprintf(stderr, "fatal: the error of a successful result was read\n");
     std::abort();

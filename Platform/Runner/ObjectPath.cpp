@@ -4,10 +4,10 @@
 #include <charconv>
 #include <vector>
 
+#include "Platform/Core/NameSuggestions.h"
 #include "Platform/Core/SceneObject.h"
 #include "Platform/Core/Transform.h"
 #include "Platform/Core/World.h"
-#include "Platform/Core/NameSuggestions.h"
 
 namespace platform {
 namespace {

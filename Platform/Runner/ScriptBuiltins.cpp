@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "Platform/Core/Component.h"
+#include "Platform/Core/NameSuggestions.h"
 #include "Platform/Core/SceneObject.h"
 #include "Platform/Core/World.h"
 #include "Platform/Input/InputService.h"
 #include "Platform/Input/KeyCode.h"
 #include "Platform/Reflection/TypeBuilder.h"
 #include "Platform/Runner/GameRunner.h"
-#include "Platform/Core/NameSuggestions.h"
 #include "Platform/Runner/ObjectPath.h"
 #include "Platform/Runner/ScriptCommands.h"
 #include "Platform/Runner/ScriptValues.h"

@@ -3,8 +3,8 @@
 #include <istream>
 #include <ostream>
 
-#include "Platform/Runner/GameRunner.h"
 #include "Platform/Core/NameSuggestions.h"
+#include "Platform/Runner/GameRunner.h"
 
 namespace platform {
 namespace {

@@ -7,9 +7,9 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Maths.h"
+#include "Platform/Core/NameSuggestions.h"
 #include "Platform/Core/SceneObject.h"
 #include "Platform/Reflection/TypeBuilder.h"
-#include "Platform/Core/NameSuggestions.h"
 #include "Platform/Runner/ObjectPath.h"
 #include "Platform/Runner/ScriptCommands.h"
 

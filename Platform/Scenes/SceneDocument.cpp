@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "Platform/Core/Component.h"
+#include "Platform/Core/NameSuggestions.h"
 #include "Platform/Core/Transform.h"
 #include "Platform/Reflection/TypeInfo.h"
-#include "Platform/Core/NameSuggestions.h"
 #include "Platform/Scenes/SceneTemplates.h"
 
 namespace platform {

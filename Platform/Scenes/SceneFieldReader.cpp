@@ -5,9 +5,9 @@
 #include <memory>
 #include <unordered_map>
 
+#include "Platform/Core/NameSuggestions.h"
 #include "Platform/Core/World.h"
 #include "Platform/Reflection/EventList.h"
-#include "Platform/Core/NameSuggestions.h"
 #include "Platform/Scenes/SceneTemplates.h"
 
 namespace platform {
