@@ -136,7 +136,7 @@ bool ReadInt(const SceneJson& node, int& out) {
 
 }  // namespace
 
-std::string FieldPath::Text() const {
+std::string SceneFieldPath::Text() const {
     std::string s = parent ? parent->Text() : std::string();
     if (key.empty())
         s.append("[").append(std::to_string(index)).append("]");
@@ -147,9 +147,9 @@ std::string FieldPath::Text() const {
 
 bool SceneFieldReader::ApplyFields(const TypeInfo* type, const SceneJson& fields, void* instance,
                                    std::string& err) {
-    const FieldPath root{nullptr, type->name};
+    const SceneFieldPath root{nullptr, type->name};
     for (const SceneJsonMember& m : fields.members)
-        if (!m.shadowed && !ApplyMember(type, m.key, m.value, instance, FieldPath{&root, m.key}, err))
+        if (!m.shadowed && !ApplyMember(type, m.key, m.value, instance, SceneFieldPath{&root, m.key}, err))
             return false;
     return true;
 }
@@ -175,18 +175,18 @@ bool SceneFieldReader::CheckAndPrepare(const TypeInfo* type, const SceneJson& fi
     return ok;
 }
 
-bool SceneFieldReader::Fail(std::string& err, const FieldPath& where, const std::string& what) {
+bool SceneFieldReader::Fail(std::string& err, const SceneFieldPath& where, const std::string& what) {
     err = "field '" + where.Text() + "': " + what;
     return false;
 }
-SceneFieldReader::Read SceneFieldReader::FailRead(std::string& err, const FieldPath& where,
+SceneFieldReader::Read SceneFieldReader::FailRead(std::string& err, const SceneFieldPath& where,
                                                   const std::string& what) {
     Fail(err, where, what);
     return Read::Fail;
 }
 
 bool SceneFieldReader::ApplyMember(const TypeInfo* owner, std::string_view key, const SceneJson& node,
-                                   void* instance, const FieldPath& where, std::string& err) {
+                                   void* instance, const SceneFieldPath& where, std::string& err) {
     at_ = &node;
     const MemberTable::Entry member = MemberTable::Of(owner).Find(key);
     if (const FieldInfo* f = member.field) {
@@ -223,7 +223,7 @@ bool SceneFieldReader::ApplyMember(const TypeInfo* owner, std::string_view key, 
 }
 
 SceneFieldReader::Read SceneFieldReader::ReadValue(const SceneJson& node, const TypeInfo* type, Value* out,
-                                                   const FieldPath& where, std::string& err) {
+                                                   const SceneFieldPath& where, std::string& err) {
     at_ = &node;
     if ((type->flags & kTypeNamedAsset) && node.IsString()) return ReadAssetName(node, type, out, where, err);
     switch (type->kind) {
@@ -280,7 +280,7 @@ SceneFieldReader::Read SceneFieldReader::ReadValue(const SceneJson& node, const 
             for (size_t i = 0; i < node.items.size(); ++i) {
                 Value item;
                 Read r = ReadValue(node.items[i], type->element, out ? &item : nullptr,
-                                   FieldPath{&where, {}, i}, err);
+                                   SceneFieldPath{&where, {}, i}, err);
                 if (r == Read::Fail) return r;
                 if (r == Read::Ok && out) items.push_back(std::move(item));
             }
@@ -299,7 +299,7 @@ SceneFieldReader::Read SceneFieldReader::ReadValue(const SceneJson& node, const 
 }
 
 SceneFieldReader::Read SceneFieldReader::ReadRecord(const SceneJson& node, const TypeInfo* type, Value* out,
-                                                    const FieldPath& where, std::string& err) {
+                                                    const SceneFieldPath& where, std::string& err) {
     if (node.IsNull()) return Read::Skip;
     // The maths types also read from arrays.
     int arity = type == TypeOf<Vector2>()      ? 2
@@ -337,7 +337,7 @@ SceneFieldReader::Read SceneFieldReader::ReadRecord(const SceneJson& node, const
     if (!type->createRecord) return FailRead(err, where, "a " + type->name + " cannot be created");
     std::shared_ptr<void> data = out ? type->createRecord() : nullptr;
     for (const SceneJsonMember& m : node.members)
-        if (!m.shadowed && !ApplyMember(type, m.key, m.value, data.get(), FieldPath{&where, m.key}, err))
+        if (!m.shadowed && !ApplyMember(type, m.key, m.value, data.get(), SceneFieldPath{&where, m.key}, err))
             return Read::Fail;
     if (out) *out = Value::Box(type, std::move(data));
     return Read::Ok;
@@ -346,7 +346,8 @@ SceneFieldReader::Read SceneFieldReader::ReadRecord(const SceneJson& node, const
 // The name goes to the member's setter as a string, which resolves it through the type's `Find`;
 // the check resolves it the same way first, so a name that finds nothing fails before any build.
 SceneFieldReader::Read SceneFieldReader::ReadAssetName(const SceneJson& node, const TypeInfo* type,
-                                                       Value* out, const FieldPath& where, std::string& err) {
+                                                       Value* out, const SceneFieldPath& where,
+                                                       std::string& err) {
     if (!building() && !node.text.empty() && type->findNamedAsset && !type->findNamedAsset(node.text))
         return FailRead(err, where, "no " + type->name + " named '" + std::string(node.text) + "'");
     if (out) *out = Value(std::string(node.text));
@@ -372,7 +373,7 @@ SceneObject* SceneFieldReader::Built(const SceneObjectDesc* d) const {
 }
 
 // A component type named in data; null with `err` set.
-const TypeInfo* SceneFieldReader::ComponentType(const SceneJson& node, const FieldPath& where,
+const TypeInfo* SceneFieldReader::ComponentType(const SceneJson& node, const SceneFieldPath& where,
                                                 std::string& err) {
     if (!node.IsString()) {
         Fail(err, where, "\"component\" must be a type name");
@@ -389,7 +390,7 @@ const TypeInfo* SceneFieldReader::ComponentType(const SceneJson& node, const Fie
 }
 
 bool SceneFieldReader::ReadRef(const SceneJson& node, const TypeInfo* target, Value* out,
-                               const FieldPath& where, std::string& err) {
+                               const SceneFieldPath& where, std::string& err) {
     if (!node.IsObject())
         return Fail(err, where,
                     "expected {\"ref\": \"Path\"}, {\"template\": \"Path\"} or null, " + Got(node));
@@ -440,16 +441,16 @@ bool SceneFieldReader::ReadRef(const SceneJson& node, const TypeInfo* target, Va
 }
 
 bool SceneFieldReader::ReadEvents(const SceneJson& node, const TypeInfo* argType, EventListBase* list,
-                                  const FieldPath& where, std::string& err) {
+                                  const SceneFieldPath& where, std::string& err) {
     if (node.IsNull()) return true;
     if (!node.IsArray()) return Fail(err, where, "an event list must be an array of calls, " + Got(node));
     for (size_t i = 0; i < node.items.size(); ++i)
-        if (!ReadCall(node.items[i], argType, list, FieldPath{&where, {}, i}, err)) return false;
+        if (!ReadCall(node.items[i], argType, list, SceneFieldPath{&where, {}, i}, err)) return false;
     return true;
 }
 
 bool SceneFieldReader::ReadCall(const SceneJson& call, const TypeInfo* argType, EventListBase* list,
-                                const FieldPath& where, std::string& err) {
+                                const SceneFieldPath& where, std::string& err) {
     if (!call.IsObject()) return Fail(err, where, "a call must be an object");
     at_ = &call;
     for (const SceneJsonMember& m : call.members)
@@ -524,11 +525,12 @@ bool SceneFieldReader::ReadCall(const SceneJson& call, const TypeInfo* argType, 
                 }
         if (!m) return Fail(err, where, "no public one-parameter method " + name + " on " + targetType->name);
         Value arg;
-        Read r =
-            ReadValue(*argN, m->parameters[0], building() ? &arg : nullptr, FieldPath{&where, "arg"}, err);
+        Read r = ReadValue(*argN, m->parameters[0], building() ? &arg : nullptr,
+                           SceneFieldPath{&where, "arg"}, err);
         if (r == Read::Fail) return false;
         if (r == Read::Skip)
-            return Fail(err, FieldPath{&where, "arg"}, "null does not fit a " + TypeLabel(m->parameters[0]));
+            return Fail(err, SceneFieldPath{&where, "arg"},
+                        "null does not fit a " + TypeLabel(m->parameters[0]));
         pc.mode = PersistentCall::Mode::Fixed;
         pc.argument = std::move(arg);
     } else {

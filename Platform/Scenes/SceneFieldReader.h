@@ -23,8 +23,8 @@ struct TypeInfo;
 
 // Where a value sits below a component's fields ("SpawnZone.waves[2].weight"), kept as a chain
 // on the stack and spelt out only for a message.
-struct FieldPath {
-    const FieldPath* parent = nullptr;
+struct SceneFieldPath {
+    const SceneFieldPath* parent = nullptr;
     std::string_view key;  // empty for a list index
     size_t index = 0;
     std::string Text() const;
@@ -56,24 +56,24 @@ private:
     bool building() const { return objects_ != nullptr; }
     bool Keeps(const TypeInfo* type);
     bool ApplyMember(const TypeInfo* owner, std::string_view key, const SceneJson& node, void* instance,
-                     const FieldPath& where, std::string& err);
-    Read ReadValue(const SceneJson& node, const TypeInfo* type, Value* out, const FieldPath& where,
+                     const SceneFieldPath& where, std::string& err);
+    Read ReadValue(const SceneJson& node, const TypeInfo* type, Value* out, const SceneFieldPath& where,
                    std::string& err);
-    Read ReadAssetName(const SceneJson& node, const TypeInfo* type, Value* out, const FieldPath& where,
+    Read ReadAssetName(const SceneJson& node, const TypeInfo* type, Value* out, const SceneFieldPath& where,
                        std::string& err);
-    Read ReadRecord(const SceneJson& node, const TypeInfo* type, Value* out, const FieldPath& where,
+    Read ReadRecord(const SceneJson& node, const TypeInfo* type, Value* out, const SceneFieldPath& where,
                     std::string& err);
-    bool ReadRef(const SceneJson& node, const TypeInfo* target, Value* out, const FieldPath& where,
+    bool ReadRef(const SceneJson& node, const TypeInfo* target, Value* out, const SceneFieldPath& where,
                  std::string& err);
     bool ReadEvents(const SceneJson& node, const TypeInfo* argType, EventListBase* list,
-                    const FieldPath& where, std::string& err);
-    bool ReadCall(const SceneJson& call, const TypeInfo* argType, EventListBase* list, const FieldPath& where,
-                  std::string& err);
-    const TypeInfo* ComponentType(const SceneJson& node, const FieldPath& where, std::string& err);
+                    const SceneFieldPath& where, std::string& err);
+    bool ReadCall(const SceneJson& call, const TypeInfo* argType, EventListBase* list,
+                  const SceneFieldPath& where, std::string& err);
+    const TypeInfo* ComponentType(const SceneJson& node, const SceneFieldPath& where, std::string& err);
     const SceneObjectDesc* Find(std::string_view path) const;
     SceneObject* Built(const SceneObjectDesc* d) const;
-    static bool Fail(std::string& err, const FieldPath& where, const std::string& what);
-    static Read FailRead(std::string& err, const FieldPath& where, const std::string& what);
+    static bool Fail(std::string& err, const SceneFieldPath& where, const std::string& what);
+    static Read FailRead(std::string& err, const SceneFieldPath& where, const std::string& what);
 
     const SceneDocument& doc_;
     SceneTemplates& templates_;

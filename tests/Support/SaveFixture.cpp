@@ -36,7 +36,7 @@ bool SaveProbe::RestoreState(const Value& state) {
     }
     if (lastRestored.empty()) return true;
     State s;
-    if (FromJson(lastRestored, s) != JsonError::None) return false;
+    if (!FromJson(lastRestored, s)) return false;
     value = s.value;
     return true;
 }

@@ -90,8 +90,8 @@ TEST_F(GameSaveManagerTest, SaveLoadSaveGivesTheSameBytesInBothLayouts) {
 
     // The compact layout reads the same.
     RpgGameSaveData data;
-    ASSERT_EQ(FromJson(first, data), JsonError::None);
-    WriteSave(ToJson(data, false).text);
+    ASSERT_EQ(JsonErrorOf(FromJson(first, data)), JsonError::None);
+    WriteSave(ToJson(data, false).value_or({}));
     Probe("Crate")->value = "again";
     manager()->LoadGame();
     EXPECT_EQ(Probe("Crate")->value, "line\nbreak \"q\" \\ é");
