@@ -71,7 +71,7 @@ TEST_F(DialogueSystemTest, FindAllTriggersSeesInactiveObjectsToo) {
 
 TEST_F(DialogueSystemTest, TheSelectorUsesTheNearestUsableAndItsTriggerStartsAConversation) {
     DialogueDatabase db;
-    db.conversations = {{"Blacksmith"}, {"Guard"}};
+    db.conversations = {{"Blacksmith", {}}, {"Guard", {}}};
     DialogueSystem::Instance()->AddDatabase(db);
     SceneObject* player = Spawn<Selector, DialogueSystemEvents>("Player");
     SceneObject* near = Spawn<Usable, DialogueTrigger, DialogueSystemEvents>("Blacksmith");
