@@ -10,8 +10,8 @@ bool Pickable::AddToInventory() {
     packwarden::Packwarden* master = inventoryMaster.get();
     if (!master && world()) master = world()->FindFirstObjectByType<packwarden::Packwarden>();
     if (master && master->AddItem(inventoryName, itemName, amount)) return true;
-    Log::Warning("[Brakken] {0} x{1} could not be added to the inventory '{2}'; '{3}' stays.", itemName, amount,
-                 inventoryName, sceneObject()->name());
+    Log::Warning("[Brakken] {0} x{1} could not be added to the inventory '{2}'; '{3}' stays.", itemName,
+                 amount, inventoryName, sceneObject()->name());
     return false;
 }
 

@@ -45,8 +45,8 @@ public:
     // ---- designer settings
     bool useHolsters = true;
     std::vector<std::shared_ptr<Holster>> holsters;
-    int defaultHolster = 0;     // active when waking; -1: none
-    Ref<Transform> weaponHand;  // where a drawn weapon is held (optional)
+    int defaultHolster = 0;       // active when waking; -1: none
+    Ref<Transform> weaponHand;    // where a drawn weapon is held (optional)
     float attackDuration = 0.5f;  // seconds of game time one swing lasts
     EventList<Ref<SceneObject>> onEquipWeapon;
     EventList<Ref<SceneObject>> onUnequipWeapon;

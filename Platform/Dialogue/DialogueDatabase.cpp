@@ -171,7 +171,9 @@ void DialogueDatabase::Line::Reflect(TypeBuilder<Line>& b) {
         .Field("seconds", &Line::seconds);
 }
 void DialogueDatabase::ConversationEntry::Reflect(TypeBuilder<ConversationEntry>& b) {
-    b.Flags(kTypeSerializable).Field("title", &ConversationEntry::title).Field("lines", &ConversationEntry::lines);
+    b.Flags(kTypeSerializable)
+        .Field("title", &ConversationEntry::title)
+        .Field("lines", &ConversationEntry::lines);
 }
 void DialogueDatabase::Reflect(TypeBuilder<DialogueDatabase>& b) {
     b.Flags(kTypeSerializable)

@@ -163,7 +163,8 @@ const DialogueDatabase::Line* DialogueSystem::currentLine() const {
 
 void DialogueSystem::ShowLine() {
     if (const DialogueDatabase::Line* line = currentLine())
-        Log::Info("[Dialogue] {0}: {1}", line->actor.empty() ? currentConversation_ : line->actor, line->text);
+        Log::Info("[Dialogue] {0}: {1}", line->actor.empty() ? currentConversation_ : line->actor,
+                  line->text);
 }
 
 bool DialogueSystem::ActorWalkedAway() const {
@@ -178,7 +179,8 @@ bool DialogueSystem::ActorWalkedAway() const {
 void DialogueSystem::OnBeforeUpdate() {
     if (!isConversationActive()) return;
     if (ActorWalkedAway()) {
-        Log::Info("[Dialogue] '{0}' ended: {1} walked away.", currentConversation_, actor_->sceneObject()->name());
+        Log::Info("[Dialogue] '{0}' ended: {1} walked away.", currentConversation_,
+                  actor_->sceneObject()->name());
         StopConversation();
         return;
     }

@@ -105,7 +105,8 @@ void Agent::Chase() {
     }
     if (d > 1e-4f) {
         const Vector3 facing = to / d;
-        if (glm::dot(transform()->forward(), facing) < 0.99999f) transform()->SetRotation(LookRotation(facing));
+        if (glm::dot(transform()->forward(), facing) < 0.99999f)
+            transform()->SetRotation(LookRotation(facing));
     }
     if (d > reach) {
         auto* nav = GetComponent<NavMeshAgent>();
