@@ -67,6 +67,10 @@ void Agent::Update() {
         Chase();
         return;
     }
+    if (chasing_) {
+        chasing_ = false;
+        StandStill();
+    }
     if (stopped_ || !(moveSpeed > 0.0f)) return;
     float dt = Time::deltaTime();
     if (!(dt > 0.0f)) return;
@@ -98,9 +102,10 @@ void Agent::Chase() {
     Vector3 to = target ? target->position() - transform()->position() : Vector3(0, 0, 0);
     to.y = 0;
     const float d = glm::length(to);
+    const bool wasChasing = chasing_;
     chasing_ = target && d <= sightRange;
     if (!chasing_) {
-        StandStill();
+        if (wasChasing) StandStill();
         return;
     }
     if (d > 1e-4f) {
