@@ -58,7 +58,7 @@ struct StoryWorld {
         std::filesystem::remove_all(folder);
     }
     void Run(double seconds) {
-        for (double t = 0; t < seconds; t += world->time().deltaTime > 0 ? world->time().deltaTime : 1.0 / 64)
+        for (double t = 0; t<seconds; t += world->time().deltaTime> 0 ? world->time().deltaTime : 1.0 / 64)
             world->Frame();
     }
 };

@@ -47,8 +47,8 @@ const std::string kArena = R"({"objects": [
             {"type": "Brakken.Weapon"},
             {"type": "BoxCollider", "fields": {"size": [2, 1.2, 1.4], "center": [-0.4, 0, 0.5], "isTrigger": true}}]},
         {"name": "Hand", "position": [0.4, 1.1, 0.4]}]},
-    )" + Creature("Wolf", "[0.5, 0, 1.3]") + ",\n" +
-                            Creature("Far Wolf", "[0, 0, 5]") + R"(,
+    )" + Creature("Wolf", "[0.5, 0, 1.3]") +
+                           ",\n" + Creature("Far Wolf", "[0, 0, 5]") + R"(,
     {"name": "Rock", "position": [-0.5, 0, 1.2], "components": [{"type": "BoxCollider"}]}
 ]})";
 
@@ -91,7 +91,8 @@ TEST_F(FightTest, EachSwingHitsEveryOtherCreatureInReachOnce) {
     EXPECT_EQ(Hits("Wolf"), 1);
     EXPECT_GE(Health("Wolf"), 80.0f);
     EXPECT_LE(Health("Wolf"), 90.0f);
-    EXPECT_EQ(world().FindByPath("Wolf")->GetComponent<DamageReceiver>()->LastDamager(), blade->sceneObject());
+    EXPECT_EQ(world().FindByPath("Wolf")->GetComponent<DamageReceiver>()->LastDamager(),
+              blade->sceneObject());
     EXPECT_EQ(Hits("Player"), 0);
     EXPECT_EQ(Hits("Far Wolf"), 0);
 

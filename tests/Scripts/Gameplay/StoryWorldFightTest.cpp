@@ -10,12 +10,10 @@
 #include "Platform/Brakken/Stats.h"
 #include "Platform/Core/World.h"
 #include "Platform/Foemind/Agent.h"
-#include "Platform/Input/InputService.h"
 #include "Scripts/GameSaveManager/GameSaveManager.h"
 #include "Scripts/Gameplay/NPCCullingController.h"
 #include "Scripts/LevelSystem/PlayerLevelSystem.h"
-#include "Support/SceneHelpers.h"
-#include "Support/TestWorld.h"
+#include "Support/StoryWorldTest.h"
 
 using namespace platform;
 
@@ -33,25 +31,32 @@ const char* kCamp = R"({"objects": [
     {"template": "Enemies/Grunt", "name": "Grunt", "position": [0, 0, 1.1], "rotation": [0, 180, 0]}
 ]})";
 
-class StoryWorldFightTest : public testing_support::TestWorld {
+class StoryWorldFightTest : public StoryWorldTest {
 protected:
     int Bites() { return world().FindByPath("Player")->GetComponent<brakken::DamageReceiver>()->HitsTaken(); }
 
-    // Swings the player's weapon `n` times against `target` (kept alive and in reach) and returns
-    // the amounts its receiver took.
-    std::vector<float> Swings(SceneObject* target, int n) {
+    // Six swings of the player's weapon at the story world's first grunt, kept alive in reach with
+    // its clip running whatever the camera sees: each hit's amount lies in [lo, hi].
+    void ExpectSwingsWithin(float lo, float hi) {
+        SceneObject* grunt = world().FindByPath("Grunt");
+        ASSERT_NE(grunt, nullptr);
+        grunt->GetComponent<NPCCullingController>()->SetEnabled(false);
         std::vector<float> taken;
-        auto* receiver = target->GetComponent<brakken::DamageReceiver>();
+        auto* receiver = grunt->GetComponent<brakken::DamageReceiver>();
         auto token = receiver->onDamageTaken.AddListener([&](const float& a) { taken.push_back(a); });
-        auto* agent = target->GetComponent<foemind::Agent>();
-        for (int i = 0; i < n; ++i) {
+        auto* agent = grunt->GetComponent<foemind::Agent>();
+        for (int i = 0; i < 6; ++i) {
             agent->UpdateHealth(100000, 100000);
-            target->transform()->SetPosition({0, 0, 1.3f});
+            grunt->transform()->SetPosition({0, 0, 1.3f});
             PressKey(KeyCode::J);
             Seconds(0.6);
         }
         receiver->onDamageTaken.RemoveListener(token);
-        return taken;
+        EXPECT_EQ(taken.size(), 6u);
+        for (float a : taken) {
+            EXPECT_GE(a, lo);
+            EXPECT_LE(a, hi);
+        }
     }
 };
 
@@ -90,50 +95,22 @@ TEST_F(StoryWorldFightTest, AGruntBitesAPlayerInItsReachAndNotOneOutOfIt) {
 }
 
 TEST_F(StoryWorldFightTest, SwordHitsLandInTheScaledRangeAtLevelOneAndAfterContinuingALevelTenSave) {
-    auto setUpWorld = [&] {
-        ASSERT_TRUE(testing_support::LoadFirstScene("Game"));
-        Frames(2);
-    };
-    auto nearestGrunt = [&] {
-        SceneObject* grunt = world().FindByPath("Grunt");
-        EXPECT_NE(grunt, nullptr);
-        // The camera's view does not matter here: keep the grunt's clip running.
-        if (grunt) grunt->GetComponent<NPCCullingController>()->SetEnabled(false);
-        return grunt;
-    };
-    setUpWorld();
-    SceneObject* grunt = nearestGrunt();
-    ASSERT_NE(grunt, nullptr);
-    const std::vector<float> first = Swings(grunt, 6);
-    EXPECT_EQ(first.size(), 6u);
-    for (float a : first) {
-        EXPECT_GE(a, 10.0f);
-        EXPECT_LE(a, 20.0f);
-    }
+    LoadStoryWorld();
+    ExpectSwingsWithin(10.0f, 20.0f);
 
     PlayerLevelSystem::Instance()->AddXP(2611);
     ASSERT_EQ(PlayerLevelSystem::Instance()->Level(), 10);
-    world().Service<InputService>().PressKey(KeyCode::F5);
-    Frames(2);
-    ASSERT_TRUE(log().Contains("[Save] Saved: "));
+    SaveWithTheHotkey();
 
-    RestartWorld();
-    setUpWorld();
-    Seconds(1.0);
-    ASSERT_TRUE(log().Contains("[Save] Load complete."));
+    // A new run continues the save: the restore sets level 10 without a level-up, and the sword
+    // follows it all the same.
+    ContinueInANewRun();
     ASSERT_EQ(PlayerLevelSystem::Instance()->Level(), 10);
     auto* sword = world().FindFirstObjectByType<brakken::Damager>();
     ASSERT_EQ(sword->sceneObject()->name(), "Sword");
     EXPECT_FLOAT_EQ(sword->MinAmount(), 10.0f * 1.54f);
     EXPECT_FLOAT_EQ(sword->MaxAmount(), 20.0f * 1.54f);
-    grunt = nearestGrunt();
-    ASSERT_NE(grunt, nullptr);
-    const std::vector<float> hits = Swings(grunt, 6);
-    EXPECT_EQ(hits.size(), 6u);
-    for (float a : hits) {
-        EXPECT_GE(a, 15.4f);
-        EXPECT_LE(a, 30.8f);
-    }
+    ExpectSwingsWithin(15.4f, 30.8f);
 }
 
 }  // namespace

@@ -17,19 +17,15 @@
 #include "Platform/UI/Button.h"
 #include "Scripts/Gameplay/DialogueInteraction.h"
 #include "Scripts/Presentation/RecordingModeToggle.h"
-#include "Support/SceneHelpers.h"
-#include "Support/TestWorld.h"
+#include "Support/StoryWorldTest.h"
 
 using namespace platform;
 
 namespace {
 
-class StoryWorldPiecesTest : public testing_support::TestWorld {
+class StoryWorldPiecesTest : public StoryWorldTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(testing_support::LoadFirstScene("Game"));
-        Frames(2);
-    }
+    void SetUp() override { LoadStoryWorld(); }
     packwarden::Packwarden* Master() {
         return world().FindByPath("Packwarden")->GetComponent<packwarden::Packwarden>();
     }
@@ -85,14 +81,16 @@ TEST_F(StoryWorldPiecesTest, ATalkWithTheBlacksmithEndsAfterItsLastLineOrWhenThe
     EXPECT_TRUE(agent->IsMovementStopped());
     Seconds(8.9);
     EXPECT_TRUE(agent->IsMovementStopped()) << "the last line is still being said";
-    EXPECT_EQ(dialogue->currentLine()->text, "Then the north camp is your trouble now. Come back for a blade.");
+    EXPECT_EQ(dialogue->currentLine()->text,
+              "Then the north camp is your trouble now. Come back for a blade.");
     Seconds(0.2);
     EXPECT_FALSE(dialogue->isConversationActive());
     EXPECT_FALSE(talk->isTalking);
     EXPECT_FALSE(agent->IsMovementStopped());
 
     // The same talk again, cut short by walking off (S held) beyond the blacksmith's use range.
-    ASSERT_TRUE(dialogue::DialogueManager::StartConversation("Blacksmith", player->transform(), smith->transform()));
+    ASSERT_TRUE(
+        dialogue::DialogueManager::StartConversation("Blacksmith", player->transform(), smith->transform()));
     EXPECT_TRUE(agent->IsMovementStopped());
     world().Service<InputService>().SetKey(KeyCode::S, true);
     Seconds(1.0);
@@ -106,13 +104,8 @@ TEST_F(StoryWorldPiecesTest, ThePotionGoesIntoTheInventoryAndComesBackWithTheSav
     ASSERT_TRUE(potion->GetComponent<brakken::Pickable>()->Pick(world().FindByPath("Player")));
     EXPECT_FALSE(potion->activeSelf());
     EXPECT_EQ(Count("Potion"), 1);
-    world().Service<InputService>().PressKey(KeyCode::F5);
-    Frames(2);
-    ASSERT_TRUE(log().Contains("[Save] Saved: "));
-
-    RestartWorld();
-    ASSERT_TRUE(testing_support::LoadFirstScene("Game"));
-    Seconds(1.0);
+    SaveWithTheHotkey();
+    ContinueInANewRun();
     EXPECT_TRUE(log().Contains("[InventorySaveBridge] Inventory restored successfully."));
     EXPECT_EQ(Count("Potion"), 1);
     EXPECT_FALSE(world().FindByPath("Pickups/Potion")->activeSelf());
