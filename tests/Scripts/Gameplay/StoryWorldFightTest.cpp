@@ -1,6 +1,6 @@
 // The fight in play, on the shipped templates and the story world: a grunt bites a player in its
 // reach and not one out of it; the sword's hits land within the level-scaled range at level 1 and,
-// after continuing a save, at level 10.
+// after continuing a save, at level 10, and each swing warns the grunt first.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -45,6 +45,7 @@ protected:
         auto* receiver = grunt->GetComponent<brakken::DamageReceiver>();
         auto token = receiver->onDamageTaken.AddListener([&](const float& a) { taken.push_back(a); });
         auto* agent = grunt->GetComponent<foemind::Agent>();
+        const int warned = agent->GetCombat()->IncomingAttackCount();
         for (int i = 0; i < 6; ++i) {
             agent->UpdateHealth(100000, 100000);
             grunt->transform()->SetPosition({0, 0, 1.3f});
@@ -53,6 +54,7 @@ protected:
         }
         receiver->onDamageTaken.RemoveListener(token);
         EXPECT_EQ(taken.size(), 6u);
+        EXPECT_EQ(agent->GetCombat()->IncomingAttackCount() - warned, 6) << "warned as each swing starts";
         for (float a : taken) {
             EXPECT_GE(a, lo);
             EXPECT_LE(a, hi);
