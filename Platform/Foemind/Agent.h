@@ -17,8 +17,9 @@
 //     while the target stays in reach, its animator (on the same object) plays `attackState` from
 //     the start, and the clip's events do the rest (they switch the hit boxes). Without an animator
 //     or that state the attack is only counted.
-// Losing sight of the target, stopped or dead, its navigation agent stands still; an agent that
-// does not chase leaves its navigation agent to other code.
+// A chasing agent's navigation agent stands still once the target is out of sight, while its
+// movement is stopped and from its death on; an agent that does not chase leaves its navigation
+// agent to other code (until it dies).
 //
 // Death (`Kill`, a killing hit, or the health check) happens once: the agent stops, its current
 // health becomes 0, and `onDeath` is raised; every later death path does nothing.
