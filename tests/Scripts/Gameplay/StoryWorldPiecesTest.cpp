@@ -1,10 +1,13 @@
 // The story world's pieces that the fight relies on, as the scene wires them: the shop sells for
 // the store's "Gold Coins", a talk with the blacksmith ends and his agent walks on, the potion goes
-// into the inventory and comes back with it, an arrival shows the horse once, and the player has a
-// body the recording keys and the visibility fixer act on.
+// into the inventory and comes back with it, an arrival shows the horse once, the player has a
+// body the recording keys and the visibility fixer act on, and after the player's death nothing
+// but the pause menu answers.
 #include <gtest/gtest.h>
 
 #include "Platform/Brakken/Pickable.h"
+#include "Platform/Brakken/Stats.h"
+#include "Platform/Brakken/Tarrowkin.h"
 #include "Platform/Core/World.h"
 #include "Platform/Dialogue/DialogueSystem.h"
 #include "Platform/Dialogue/Selector.h"
@@ -17,6 +20,7 @@
 #include "Platform/UI/Button.h"
 #include "Scripts/Gameplay/DialogueInteraction.h"
 #include "Scripts/Presentation/RecordingModeToggle.h"
+#include "Scripts/Shell/PauseMenuController.h"
 #include "Support/StoryWorldTest.h"
 
 using namespace platform;
@@ -129,6 +133,24 @@ TEST_F(StoryWorldPiecesTest, AnArrivalShowsTheHorseOnceAndThePlayersBodyIsWhatTh
     body->SetEnabled(false);
     RealSeconds(0.3);
     EXPECT_TRUE(body->enabled());
+}
+
+TEST_F(StoryWorldPiecesTest, AfterThePlayersDeathTheKeysStopAndThePauseMenuStillWorks) {
+    SceneObject* player = world().FindByPath("Player");
+    player->GetComponent<brakken::Stats>()->GetStat("Health")->SetValue(0);
+    Frames(2);
+    EXPECT_TRUE(player->GetComponent<brakken::Tarrowkin>()->IsDead());
+    EXPECT_EQ(log().Count("[Brakken] Player died."), 1);
+    const Vector3 at = player->transform()->position();
+    world().Service<InputService>().SetKey(KeyCode::W, true);
+    Seconds(0.5);
+    EXPECT_EQ(player->transform()->position(), at);
+
+    PressKey(KeyCode::Escape);
+    Frames(2);
+    EXPECT_TRUE(world().FindFirstObjectByType<PauseMenuController>()->isPaused);
+    EXPECT_TRUE(world().FindByPath("PauseCanvas/PausePanel")->activeSelf());
+    EXPECT_EQ(log().Count("[Brakken] Player died."), 1);
 }
 
 }  // namespace
