@@ -2,13 +2,14 @@
 
 #include <charconv>
 
+#include "Platform/Core/NameSuggestions.h"
 #include "Platform/Runner/ScriptCommands.h"
 
 namespace platform {
 
 const char* RunnerOptions::Usage() {
-    return "usage: game [--data-dir DIR] [--scene NAME] [--frames N] [--script FILE] [--interactive]\n"
-           "            [--realtime] [--device MODEL] [--quiet] [--version]\n";
+    return "usage: game [--data-dir DIR | --fresh-data] [--scene NAME] [--frames N] [--script FILE]\n"
+           "            [--interactive] [--realtime] [--device MODEL] [--no-keyboard] [--quiet] [--version]\n";
 }
 
 std::string RunnerOptions::Help() {
@@ -19,6 +20,8 @@ Runs the game headless from the first scene.
 Options:
   --data-dir DIR     data folder for prefs.json and the saves (else $GAME_DATA_DIR, else
                      $XDG_DATA_HOME/RPG Game, else ~/.local/share/RPG Game); kept between runs
+  --fresh-data       a new, empty data folder for this run only (named in the summary, removed
+                     when the run ends)
   --scene NAME       first scene (default SplashScene); without --script, --frames or
                      --interactive the scene runs for 600 frames with no input
   --frames N         run N frames; with --script or --interactive, stop after N frames at most
@@ -26,11 +29,20 @@ Options:
   --interactive      read the same commands from standard input (prompt, `help`, PASS/FAIL lines)
   --realtime         wall clock, paced to 60 frames a second (default: fixed 1/64 s steps)
   --device MODEL     device profile, e.g. iPhone14,5 (Platform/Quality/DeviceProfiles.h)
+  --no-keyboard      the device has no keyboard: the newer input layer finds none (the hotkeys
+                     that need one do nothing); `key` still reaches the legacy input layer
   --quiet            no info lines of the game's log (warnings, errors and the summary still show)
   --version          print the version and exit
   --help, -h         this text
 Each option taking a value also accepts --option=value. $GAME_ASSETS_DIR moves the assets folder.
 With no option at all the runner plays the demo script Assets/Demo/main-road.txt.
+
+A script's header (its first comment lines) may carry options for its run:
+  # options: --scene Game --fresh-data
+takes --scene, --frames, --realtime, --device, --no-keyboard, --quiet and --fresh-data; an option
+given on the command line wins. A header line
+  # needs: save.json (left by a run of main-road.txt on the same data folder)
+stops the run at once, saying so, when the data folder holds no such file.
 
 Script language (one command a line; # starts a comment; quote arguments holding spaces):
 )";
@@ -63,13 +75,36 @@ A second Ctrl-C (or one while a frame has run for 3 s) ends the game at once, sa
     return s;
 }
 
-bool RunnerOptions::Parse(int argc, const char* const* argv, RunnerOptions& out, std::string& error) {
+Result<RunnerOptions> RunnerOptions::Parse(int argc, const char* const* argv) {
     std::vector<std::string_view> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-    return Parse(args, out, error);
+    return Parse(args);
 }
 
-bool RunnerOptions::Parse(const std::vector<std::string_view>& args, RunnerOptions& out, std::string& error) {
+const std::vector<std::string>& RunnerOptions::HeaderOptions() {
+    static const std::vector<std::string> names = {"--scene",       "--frames", "--realtime", "--device",
+                                                   "--no-keyboard", "--quiet",  "--fresh-data"};
+    return names;
+}
+
+void RunnerOptions::TakeFrom(const RunnerOptions& header) {
+    auto take = [&](const char* name, auto& mine, const auto& theirs) {
+        if (!header.given.contains(name) || given.contains(name)) return;
+        mine = theirs;
+        given.insert(name);
+    };
+    take("--scene", scene, header.scene);
+    if (header.given.contains("--scene")) sceneGiven = true;
+    take("--frames", frames, header.frames);
+    take("--realtime", realtime, header.realtime);
+    take("--device", device, header.device);
+    take("--no-keyboard", noKeyboard, header.noKeyboard);
+    take("--quiet", quiet, header.quiet);
+    // A data folder given on the command line wins over a header's fresh one.
+    if (!given.contains("--data-dir")) take("--fresh-data", freshData, header.freshData);
+}
+
+Result<RunnerOptions> RunnerOptions::Parse(const std::vector<std::string_view>& args) {
     RunnerOptions o;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -81,11 +116,9 @@ bool RunnerOptions::Parse(const std::vector<std::string_view>& args, RunnerOptio
                 arg = arg.substr(0, eq);
             }
         }
+        std::optional<DataError> error;
         auto flag = [&](bool& target) {
-            if (inlineValue) {
-                error = "option " + std::string(arg) + " takes no value";
-                return false;
-            }
+            if (inlineValue) return error = DataError("option " + std::string(arg) + " takes no value"), false;
             target = true;
             return true;
         };
@@ -94,14 +127,9 @@ bool RunnerOptions::Parse(const std::vector<std::string_view>& args, RunnerOptio
                 target = std::string(*inlineValue);
             else if (i + 1 < args.size())
                 target = std::string(args[++i]);
-            else {
-                error = "option " + std::string(arg) + " needs a value";
-                return false;
-            }
-            if (target.empty()) {
-                error = "option " + std::string(arg) + " needs a non-empty value";
-                return false;
-            }
+            else
+                return error = DataError("option " + std::string(arg) + " needs a value"), false;
+            if (target.empty()) return error = DataError("option " + std::string(arg) + " needs a non-empty value"), false;
             return true;
         };
         bool ok;
@@ -109,6 +137,8 @@ bool RunnerOptions::Parse(const std::vector<std::string_view>& args, RunnerOptio
             std::string v;
             ok = value(v);
             o.dataDir = v;
+        } else if (arg == "--fresh-data") {
+            ok = flag(o.freshData);
         } else if (arg == "--scene") {
             ok = value(o.scene);
             o.sceneGiven = true;
@@ -119,7 +149,7 @@ bool RunnerOptions::Parse(const std::vector<std::string_view>& args, RunnerOptio
                 int n = -1;
                 auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
                 if (ec != std::errc() || end != v.data() + v.size() || n < 0) {
-                    error = "--frames needs a whole number of 0 or more, not '" + v + "'";
+                    error = DataError("--frames needs a whole number of 0 or more, not '" + v + "'");
                     ok = false;
                 }
                 o.frames = n;
@@ -128,6 +158,8 @@ bool RunnerOptions::Parse(const std::vector<std::string_view>& args, RunnerOptio
             ok = value(o.scriptFile);
         } else if (arg == "--device") {
             ok = value(o.device);
+        } else if (arg == "--no-keyboard") {
+            ok = flag(o.noKeyboard);
         } else if (arg == "--interactive") {
             ok = flag(o.interactive);
         } else if (arg == "--realtime") {
@@ -139,17 +171,18 @@ bool RunnerOptions::Parse(const std::vector<std::string_view>& args, RunnerOptio
         } else if (arg == "--help" || arg == "-h") {
             ok = flag(o.help);
         } else {
-            error = "unknown option '" + std::string(args[i]) + "'";
+            static const std::vector<std::string> known = {
+                "--data-dir",    "--fresh-data", "--scene", "--frames",  "--script", "--interactive", "--realtime",
+                "--device",      "--no-keyboard", "--quiet", "--version", "--help"};
+            error = DataError("unknown option '" + std::string(args[i]) + "'" + NameSuggestions::Hint(arg, known, 0));
             ok = false;
         }
-        if (!ok) return false;
+        if (!ok) return *error;
+        o.given.insert(arg == "-h" ? std::string("--help") : std::string(arg));
     }
-    if (!o.scriptFile.empty() && o.interactive) {
-        error = "--script and --interactive cannot be used together";
-        return false;
-    }
-    out = std::move(o);
-    return true;
+    if (!o.scriptFile.empty() && o.interactive) return DataError("--script and --interactive cannot be used together");
+    if (o.dataDir && o.freshData) return DataError("--data-dir and --fresh-data cannot be used together");
+    return o;
 }
 
 }  // namespace platform
