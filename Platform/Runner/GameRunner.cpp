@@ -347,8 +347,10 @@ std::optional<std::string> GameRunner::LoadScript(std::string& label, int& code)
     if (!script) return script;
     Result<ScriptHeader> header = ScriptHeader::Read(*script);
     if (!header) {
-        err_ << "game: " << header.error().InFile(label).ToString() << "\n";
-        code = 2;
+        // A fault of the script, like a bad command line in it.
+        err_ << header.error().InFile(label).ToString() << "\n";
+        code = 1;
+        out_ << Summary(label, code);
         return std::nullopt;
     }
     options_.TakeFrom(header->options);

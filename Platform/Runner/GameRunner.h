@@ -34,8 +34,8 @@
 // (after `restart` the frames of the whole run too), real time, the active scene and the data
 // folder. With --realtime the times are rounded to milliseconds.
 //
-// Exit codes: 0 success; 1 a failed expectation, a bad script command, a file the script needs that
-// is not there, or a first scene that did not load; 2 a usage error (an unknown scene or device
+// Exit codes: 0 success; 1 a failed expectation, a bad script command or header, a file the script
+// needs that is not there, or a first scene that did not load; 2 a usage error (an unknown device
 // among them), an unreadable script or a data folder that cannot be made; 128 + the signal number
 // after SIGINT or SIGTERM.
 #pragma once

@@ -39,8 +39,8 @@ With no option at all the runner plays the demo script Assets/Demo/main-road.txt
 
 A script's header (its first comment lines) may carry options for its run:
   # options: --scene Game --fresh-data
-takes --scene, --frames, --realtime, --device, --no-keyboard, --quiet and --fresh-data; an option
-given on the command line wins. A header line
+takes --scene, --device, --no-keyboard, --quiet and --fresh-data; an option given on the command
+line wins. A header line
   # needs: save.json (left by a run of main-road.txt on the same data folder)
 stops the run at once, saying so, when the data folder holds no such file.
 
@@ -82,26 +82,25 @@ Result<RunnerOptions> RunnerOptions::Parse(int argc, const char* const* argv) {
 }
 
 const std::vector<std::string>& RunnerOptions::HeaderOptions() {
-    static const std::vector<std::string> names = {"--scene",       "--frames", "--realtime", "--device",
-                                                   "--no-keyboard", "--quiet",  "--fresh-data"};
+    static const std::vector<std::string> names = {"--scene", "--device", "--no-keyboard", "--quiet", "--fresh-data"};
     return names;
 }
 
 void RunnerOptions::TakeFrom(const RunnerOptions& header) {
-    auto take = [&](const char* name, auto& mine, const auto& theirs) {
-        if (!header.given.contains(name) || given.contains(name)) return;
+    // An option counts as given when it was on the command line or was set by the program that
+    // made these options (a test, a fuzz target): either wins over the header.
+    auto take = [&](const char* name, bool isSet, auto& mine, const auto& theirs) {
+        if (!header.given.contains(name) || given.contains(name) || isSet) return;
         mine = theirs;
         given.insert(name);
     };
-    take("--scene", scene, header.scene);
-    if (header.given.contains("--scene")) sceneGiven = true;
-    take("--frames", frames, header.frames);
-    take("--realtime", realtime, header.realtime);
-    take("--device", device, header.device);
-    take("--no-keyboard", noKeyboard, header.noKeyboard);
-    take("--quiet", quiet, header.quiet);
-    // A data folder given on the command line wins over a header's fresh one.
-    if (!given.contains("--data-dir")) take("--fresh-data", freshData, header.freshData);
+    take("--scene", sceneGiven, scene, header.scene);
+    if (given.contains("--scene")) sceneGiven = true;
+    take("--device", !device.empty(), device, header.device);
+    take("--no-keyboard", noKeyboard, noKeyboard, header.noKeyboard);
+    take("--quiet", quiet, quiet, header.quiet);
+    // A data folder given wins over a header's fresh one.
+    take("--fresh-data", freshData || dataDir.has_value(), freshData, header.freshData);
 }
 
 Result<RunnerOptions> RunnerOptions::Parse(const std::vector<std::string_view>& args) {

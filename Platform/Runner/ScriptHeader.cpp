@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "Platform/Core/NameSuggestions.h"
 #include "Platform/Files/Files.h"
+#include "Platform/Quality/DeviceProfiles.h"
+#include "Platform/Scenes/SceneRegistry.h"
 #include "Platform/Runner/ScriptCommands.h"
 
 namespace platform {
@@ -51,12 +54,23 @@ Result<ScriptHeader> ScriptHeader::Read(std::string_view text) {
                 const auto& allowed = RunnerOptions::HeaderOptions();
                 if (std::find(allowed.begin(), allowed.end(), name) == allowed.end())
                     return DataError("a script's header cannot set " + std::string(name) +
-                                     " (it takes --scene, --frames, --realtime, --device, --no-keyboard, --quiet and "
-                                     "--fresh-data; give the others on the command line)")
+                                     " (it takes --scene, --device, --no-keyboard, --quiet and --fresh-data; give the "
+                                     "others on the command line)")
                         .At(lineNumber, 0);
             }
             Result<RunnerOptions> parsed = RunnerOptions::Parse(args);
             if (!parsed) return std::move(parsed.error()).At(lineNumber, 0);
+            if (parsed->given.contains("--scene") && !SceneRegistry::SceneExists(parsed->scene))
+                return DataError("no scene is named '" + parsed->scene + "'" +
+                                 NameSuggestions::Hint(parsed->scene, SceneRegistry::SceneNames(), 12))
+                    .At(lineNumber, 0);
+            if (!parsed->device.empty() && !DeviceProfiles::Find(parsed->device)) {
+                std::vector<std::string> models;
+                for (const DeviceProfile& p : DeviceProfiles::All()) models.push_back(p.model);
+                return DataError("no device profile is named '" + parsed->device + "'" +
+                                 NameSuggestions::Hint(parsed->device, models, 12))
+                    .At(lineNumber, 0);
+            }
             // Options of several lines add up.
             RunnerOptions merged = std::move(*parsed);
             merged.TakeFrom(header.options);

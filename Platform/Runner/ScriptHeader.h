@@ -3,8 +3,9 @@
 //
 //   # options: --scene Game --fresh-data
 //       options for the run, as on the command line; only `RunnerOptions::HeaderOptions()` are
-//       taken (a script chooses its scene and device, never where the game writes); an option given
-//       on the command line wins
+//       taken (a script chooses its scene, device and a fresh data folder, never where the game
+//       writes, its clock or its frame limit); an option given on the command line wins; the scene
+//       and the device must exist
 //   # needs: save.json (left by a run of main-road.txt on the same data folder)
 //       a file the data folder must hold; without it the run stops before it boots, saying what
 //       the script needs and why (the text after the file name)
