@@ -170,7 +170,8 @@ void Material::Reflect(TypeBuilder<Material>& b) {
     b.Flags(kTypeNamedAsset)
         .Field("name", &Material::name)
         .Property("shader", &Material::shader)
-        .Property("color", &Material::color, static_cast<void (Material::*)(const Color&)>(&Material::SetColor))
+        .Property("color", &Material::color,
+                  static_cast<void (Material::*)(const Color&)>(&Material::SetColor))
         .Property("mainTexture", &Material::mainTexture)
         .Method("GetColor", &Material::GetColorNamed)
         .Method("SetColor", &Material::SetColorNamed)

@@ -168,6 +168,7 @@ GameRunner::GameRunner(RunnerOptions options, std::ostream& out, std::ostream& e
     : options_(std::move(options)),
       out_(out),
       err_(err),
+      startedAt_(WallSeconds()),
       callbackCalls_(std::make_shared<std::vector<std::pair<std::string, int>>>()) {
     logSink_ = Log::AddSink([this](const LogEntry& e) { logLines_.push_back(e.message); });
 }
@@ -182,7 +183,8 @@ ScriptValueContext GameRunner::ValueContext() {
         return [calls, name] {
             int n = 1;
             if (auto list = calls.lock()) {
-                auto it = std::find_if(list->begin(), list->end(), [&](const auto& e) { return e.first == name; });
+                auto it =
+                    std::find_if(list->begin(), list->end(), [&](const auto& e) { return e.first == name; });
                 if (it == list->end()) it = list->insert(list->end(), {name, 0});
                 n = ++it->second;
             }
@@ -214,8 +216,8 @@ bool GameRunner::Boot() {
         err_ << "The first scene '" << options_.scene << "' did not load.";
         if (!SceneRegistry::SceneExists(options_.scene)) {
             std::vector<std::string> scenes = SceneRegistry::SceneNames();
-            err_ << " No scene is named '" << options_.scene << "'" << NameSuggestions::Hint(options_.scene, scenes, 0)
-                 << " (the scenes: ";
+            err_ << " No scene is named '" << options_.scene << "'"
+                 << NameSuggestions::Hint(options_.scene, scenes, 0) << " (the scenes: ";
             for (size_t i = 0; i < scenes.size(); ++i) err_ << (i ? ", " : "") << scenes[i];
             err_ << ").";
         }
@@ -280,7 +282,8 @@ std::string GameRunner::StatusLine() const {
     const TimeState& t = world_->time();
     Scene* s = world_->activeScene();
     return "scene=" + (s ? s->name() : std::string()) + " frame=" + std::to_string(t.frameCount) +
-           " time=" + FormatTime(t.time) + " realtime=" + FormatTime(t.realtime) + " timeScale=" + FormatFloat(t.timeScale);
+           " time=" + FormatTime(t.time) + " realtime=" + FormatTime(t.realtime) +
+           " timeScale=" + FormatFloat(t.timeScale);
 }
 
 std::string GameRunner::FormatTime(double seconds) const {
@@ -375,7 +378,8 @@ int GameRunner::RunInteractive() {
     out_ << "Interactive: type commands, 'help' lists them, 'quit' or end of input ends the run.\n";
     ScriptInterpreter interpreter(*this);
     if (LineEditor::Usable()) {
-        out_ << "(Tab completes commands, object paths, types and members; the arrow keys recall earlier lines;\n"
+        out_ << "(Tab completes commands, object paths, types and members; the arrow keys recall earlier "
+                "lines;\n"
                 " Ctrl-C clears the line, Ctrl-D ends the run.)\n"
              << std::flush;
         LineEditor editor(*this);
@@ -429,9 +433,9 @@ int GameRunner::Run() {
     bool ready = true;
     for (const ScriptHeader::Need& need : needs_) {
         if (Files::Exists(need.file)) continue;
-        err_ << scriptLabel << ":" << need.line << ": this script needs '" << need.file << "' in the data folder '"
-             << Files::DataFolder() << "'" << (need.why.empty() ? std::string() : " (" + need.why + ")")
-             << ", and there is none there.\n";
+        err_ << scriptLabel << ":" << need.line << ": this script needs '" << need.file
+             << "' in the data folder '" << Files::DataFolder() << "'"
+             << (need.why.empty() ? std::string() : " (" + need.why + ")") << ", and there is none there.\n";
         ready = false;
     }
 

@@ -71,9 +71,12 @@ int ReadChar(EditLine* el, wchar_t* c) {
             *c = static_cast<wchar_t>(byte);
             return 1;
         }
-        if ((byte & 0xE0) == 0xC0) s->pending = byte & 0x1F, s->pendingLeft = 1;
-        else if ((byte & 0xF0) == 0xE0) s->pending = byte & 0x0F, s->pendingLeft = 2;
-        else if ((byte & 0xF8) == 0xF0) s->pending = byte & 0x07, s->pendingLeft = 3;
+        if ((byte & 0xE0) == 0xC0)
+            s->pending = byte & 0x1F, s->pendingLeft = 1;
+        else if ((byte & 0xF0) == 0xE0)
+            s->pending = byte & 0x0F, s->pendingLeft = 2;
+        else if ((byte & 0xF8) == 0xF0)
+            s->pending = byte & 0x07, s->pendingLeft = 3;
     }
 }
 

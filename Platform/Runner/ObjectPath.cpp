@@ -113,10 +113,10 @@ Result<SceneObject*> ObjectPath::Resolve(World& world, std::string_view path) {
     if (bad.nth != 0 && same > 0) {
         e.message += bad.nth < 0 ? ": counting starts at 1 (" + badName + "#1 is the first)"
                                  : ": counting starts at 1";
-        e.message += same == 1 ? " and there is only 1 object named '" + badName + "' " + where
-                               : " and there are only " + std::to_string(same) + " objects named '" +
-                                     badName + "' there (" + badName + "#1 to " + badName + "#" +
-                                     std::to_string(same) + ")";
+        e.message += same == 1
+                         ? " and there is only 1 object named '" + badName + "' " + where
+                         : " and there are only " + std::to_string(same) + " objects named '" + badName +
+                               "' there (" + badName + "#1 to " + badName + "#" + std::to_string(same) + ")";
         return e;
     }
     if (search.deepest == 0)

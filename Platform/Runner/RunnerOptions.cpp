@@ -9,7 +9,8 @@ namespace platform {
 
 const char* RunnerOptions::Usage() {
     return "usage: game [--data-dir DIR | --fresh-data] [--scene NAME] [--frames N] [--script FILE]\n"
-           "            [--interactive] [--realtime] [--device MODEL] [--no-keyboard] [--quiet] [--version]\n";
+           "            [--interactive] [--realtime] [--device MODEL] [--no-keyboard] [--quiet] "
+           "[--version]\n";
 }
 
 std::string RunnerOptions::Help() {
@@ -82,7 +83,8 @@ Result<RunnerOptions> RunnerOptions::Parse(int argc, const char* const* argv) {
 }
 
 const std::vector<std::string>& RunnerOptions::HeaderOptions() {
-    static const std::vector<std::string> names = {"--scene", "--device", "--no-keyboard", "--quiet", "--fresh-data"};
+    static const std::vector<std::string> names = {"--scene", "--device", "--no-keyboard", "--quiet",
+                                                   "--fresh-data"};
     return names;
 }
 
@@ -117,7 +119,8 @@ Result<RunnerOptions> RunnerOptions::Parse(const std::vector<std::string_view>& 
         }
         std::optional<DataError> error;
         auto flag = [&](bool& target) {
-            if (inlineValue) return error = DataError("option " + std::string(arg) + " takes no value"), false;
+            if (inlineValue)
+                return error = DataError("option " + std::string(arg) + " takes no value"), false;
             target = true;
             return true;
         };
@@ -128,7 +131,8 @@ Result<RunnerOptions> RunnerOptions::Parse(const std::vector<std::string_view>& 
                 target = std::string(args[++i]);
             else
                 return error = DataError("option " + std::string(arg) + " needs a value"), false;
-            if (target.empty()) return error = DataError("option " + std::string(arg) + " needs a non-empty value"), false;
+            if (target.empty())
+                return error = DataError("option " + std::string(arg) + " needs a non-empty value"), false;
             return true;
         };
         bool ok;
@@ -171,15 +175,17 @@ Result<RunnerOptions> RunnerOptions::Parse(const std::vector<std::string_view>& 
             ok = flag(o.help);
         } else {
             static const std::vector<std::string> known = {
-                "--data-dir",    "--fresh-data", "--scene", "--frames",  "--script", "--interactive", "--realtime",
-                "--device",      "--no-keyboard", "--quiet", "--version", "--help"};
-            error = DataError("unknown option '" + std::string(args[i]) + "'" + NameSuggestions::Hint(arg, known, 0));
+                "--data-dir", "--fresh-data", "--scene",       "--frames", "--script",  "--interactive",
+                "--realtime", "--device",     "--no-keyboard", "--quiet",  "--version", "--help"};
+            error = DataError("unknown option '" + std::string(args[i]) + "'" +
+                              NameSuggestions::Hint(arg, known, 0));
             ok = false;
         }
         if (!ok) return *error;
         o.given.insert(arg == "-h" ? std::string("--help") : std::string(arg));
     }
-    if (!o.scriptFile.empty() && o.interactive) return DataError("--script and --interactive cannot be used together");
+    if (!o.scriptFile.empty() && o.interactive)
+        return DataError("--script and --interactive cannot be used together");
     if (o.dataDir && o.freshData) return DataError("--data-dir and --fresh-data cannot be used together");
     return o;
 }

@@ -67,13 +67,15 @@ ScriptOutcome Frames(ScriptLine& line) {
     double step = 0;
     if (line.Next(stepText)) {
         if (!ScriptValues::ParseFraction(stepText, step) || step <= 0 || step > 10 || !line.AtEnd())
-            return line.Fail(Quoted(stepText) +
-                             " is not a frame length: write seconds above 0 and at most 10, such as 0.05 or 1/16");
+            return line.Fail(
+                Quoted(stepText) +
+                " is not a frame length: write seconds above 0 and at most 10, such as 0.05 or 1/16");
         if (line.runner().options().realtime)
             return line.Fail("a frame length needs the fixed clock; with --realtime the wall clock sets it");
     }
     long done = 0;
-    return RunFramesWhile(line, [&] { return done++ < n; }, step);
+    return RunFramesWhile(
+        line, [&] { return done++ < n; }, step);
 }
 
 std::vector<std::string> KeyNames() {
@@ -111,17 +113,20 @@ std::string WhyClickDoesNothing(World& world, SceneObject* o) {
         const SceneObject* off = o;
         for (const SceneObject* at = o; at; at = at->parentObject())
             if (!at->activeSelf()) off = at;
-        return off == o ? Quoted(path) + " is hidden (inactive)"
-                        : Quoted(path) + " is hidden: " + Quoted(ObjectPath::PathOf(world, off)) + " is inactive";
+        return off == o
+                   ? Quoted(path) + " is hidden (inactive)"
+                   : Quoted(path) + " is hidden: " + Quoted(ObjectPath::PathOf(world, off)) + " is inactive";
     }
-    if (!CanvasGroup::GroupsAllowRaycasts(o)) return "a canvas group over " + Quoted(path) + " lets no pointer through";
+    if (!CanvasGroup::GroupsAllowRaycasts(o))
+        return "a canvas group over " + Quoted(path) + " lets no pointer through";
     SceneObject* at = nullptr;
     if (!HasHandlerUpward<IPointerClickHandler>(o, at) && !HasHandlerUpward<IPointerDownHandler>(o, at) &&
         !HasHandlerUpward<IPointerUpHandler>(o, at)) {
         std::string has;
-        for (Component* c : o->components()) has += (has.empty() ? "" : ", ") + ScriptValues::TypeName(c->GetType());
-        return Quoted(path) + " has no button or other pointer handler, nor has any object above it (it has: " + has +
-               ")";
+        for (Component* c : o->components())
+            has += (has.empty() ? "" : ", ") + ScriptValues::TypeName(c->GetType());
+        return Quoted(path) +
+               " has no button or other pointer handler, nor has any object above it (it has: " + has + ")";
     }
     SceneObject* clickAt = nullptr;
     if (HasHandlerUpward<IPointerClickHandler>(o, clickAt))
@@ -185,25 +190,27 @@ ScriptOutcome If(ScriptLine& line) {
         if (quoted) continue;
         if (c == '(' || c == '[') ++depth;
         if (c == ')' || c == ']') --depth;
-        if (depth == 0 && rest.substr(i, 4) == "then" && i > 0 && (rest[i - 1] == ' ' || rest[i - 1] == '\t') &&
+        if (depth == 0 && rest.substr(i, 4) == "then" && i > 0 &&
+            (rest[i - 1] == ' ' || rest[i - 1] == '\t') &&
             (i + 4 == rest.size() || rest[i + 4] == ' ' || rest[i + 4] == '\t')) {
             at = i;
             break;
         }
     }
     if (at == std::string_view::npos)
-        return line.Fail("write if <expectation> then <command>, such as: if field Canvas/Panel SceneObject.activeSelf "
-                         "== true then click Canvas/Panel/Yes");
+        return line.Fail(
+            "write if <expectation> then <command>, such as: if field Canvas/Panel SceneObject.activeSelf "
+            "== true then click Canvas/Panel/Yes");
     const std::string test = "expect " + std::string(ScriptLine::Trim(rest.substr(0, at)));
     const std::string command(ScriptLine::Trim(rest.substr(at + 4)));
     if (command.empty()) return line.Fail("if: a command comes after then");
     ScriptInterpreter interpreter(line.runner());
     DataError error;
     bool held = false;
-    if (interpreter.Execute(test, error, line.interactive(), true, &held) == ScriptOutcome::Failed)
+    if (interpreter.ExecuteLine(test, error, line.interactive(), true, &held) == ScriptOutcome::Failed)
         return line.Fail(For("if", std::move(error)));
     if (!held) return ScriptOutcome::Continue;
-    ScriptOutcome o = interpreter.Execute(command, error, line.interactive(), false);
+    ScriptOutcome o = interpreter.ExecuteLine(command, error, line.interactive(), false);
     if (o == ScriptOutcome::Failed || o == ScriptOutcome::Stopped) line.error = std::move(error);
     return o;
 }
@@ -214,12 +221,14 @@ ScriptOutcome StatusCommand(ScriptLine& line) {
 }
 
 ScriptOutcome Help(ScriptLine& line) {
-    line.out() << "Commands (one a line; # starts a comment; quote a path with spaces):\n" << ScriptCommands::HelpText();
+    line.out() << "Commands (one a line; # starts a comment; quote a path with spaces):\n"
+               << ScriptCommands::HelpText();
     return ScriptOutcome::Continue;
 }
 
 ScriptOutcome Restart(ScriptLine& line) {
-    return line.runner().Restart() ? ScriptOutcome::Continue : line.Fail("restart: the first scene did not load");
+    return line.runner().Restart() ? ScriptOutcome::Continue
+                                   : line.Fail("restart: the first scene did not load");
 }
 
 }  // namespace
@@ -247,7 +256,8 @@ void ScriptBuiltins::RegisterFlow() {
         "a click that would do nothing says why (hidden, not interactable, no button)",
         Click);
     add("pointer", "down", "pointer down <object path>",
-        "presses the pointer on the object in the next frame (enter, down, select) and holds it", PointerDown);
+        "presses the pointer on the object in the next frame (enter, down, select) and holds it",
+        PointerDown);
     add("pointer", "up", "pointer up",
         "releases the press in the next frame: up, and the click when the pointer is still there", PointerUp);
     add("pointer", "move", "pointer move [<object path>]",
@@ -261,9 +271,11 @@ void ScriptBuiltins::RegisterSession() {
     };
     add("if", "if <expectation> then <command>",
         "runs the command only when the expectation (any expect form, without the word expect) holds;\n"
-        "the test is not counted: if field Canvas/ConfirmNewGamePanel SceneObject.activeSelf == true then click ...",
+        "the test is not counted: if field Canvas/ConfirmNewGamePanel SceneObject.activeSelf == true then "
+        "click ...",
         If, true);
-    add("status", "status", "prints the status line: scene, frame, time, real time, time scale", StatusCommand, true);
+    add("status", "status", "prints the status line: scene, frame, time, real time, time scale",
+        StatusCommand, true);
     add("help", "help", "lists the commands", Help, false);
     add("restart", "restart", "orderly quit, then a new boot on the same data folder", Restart, false);
     add(

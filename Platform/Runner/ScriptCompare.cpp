@@ -27,7 +27,8 @@ const std::vector<std::string>& ScriptCompare::OpNames() {
 Result<ScriptCompare::Op> ScriptCompare::ParseOp(std::string_view text) {
     const auto& names = OpNames();
     auto it = std::find(names.begin(), names.end(), text);
-    if (it == names.end()) return DataError("unknown operator " + Quoted(text) + NameSuggestions::Hint(text, names));
+    if (it == names.end())
+        return DataError("unknown operator " + Quoted(text) + NameSuggestions::Hint(text, names));
     return static_cast<Op>(it - names.begin());
 }
 
@@ -70,10 +71,11 @@ Result<bool> ScriptCompare::Compare(const Value& v, const TypeInfo* type, Op op,
     }
     if (ScriptValues::Numbers(v, have)) {
         if (!ScriptValues::ParseNumbers(text, want))
-            return DataError(Quoted(text) + " is not " + (have.size() == 1 ? "a number" : "a tuple such as (1, 2, 3)"));
+            return DataError(Quoted(text) + " is not " +
+                             (have.size() == 1 ? "a number" : "a tuple such as (1, 2, 3)"));
         if (want.size() != have.size())
-            return DataError("the value has " + std::to_string(have.size()) + " numbers, " + Quoted(text) + " has " +
-                             std::to_string(want.size()));
+            return DataError("the value has " + std::to_string(have.size()) + " numbers, " + Quoted(text) +
+                             " has " + std::to_string(want.size()));
         if (have.size() > 1 && op != Op::Eq && op != Op::Ne && op != Op::Near)
             return DataError("vectors compare with ==, != and ~= only");
         const bool single = v.kind() == Value::Kind::Float || v.kind() == Value::Kind::Record;
@@ -83,7 +85,8 @@ Result<bool> ScriptCompare::Compare(const Value& v, const TypeInfo* type, Op op,
             if (op == Op::Near)
                 ok = std::fabs(have[i] - want[i]) <= expected.tolerance;
             else if (single)  // a float is compared in single precision, so "0.6" matches 0.6f
-                ok = Holds(static_cast<float>(have[i]), op == Op::Ne ? Op::Eq : op, static_cast<float>(want[i]));
+                ok = Holds(static_cast<float>(have[i]), op == Op::Ne ? Op::Eq : op,
+                           static_cast<float>(want[i]));
             else
                 ok = Holds(have[i], op == Op::Ne ? Op::Eq : op, want[i]);
             all = all && ok;
@@ -92,7 +95,8 @@ Result<bool> ScriptCompare::Compare(const Value& v, const TypeInfo* type, Op op,
         return op == Op::Ne ? any : all;
     }
     if (op != Op::Eq && op != Op::Ne) return DataError("text compares with == and != only");
-    if (v.kind() == Value::Kind::Object || (v.IsNone() && type && (type->kind == TypeKind::Ref || type->kind == TypeKind::Object))) {
+    if (v.kind() == Value::Kind::Object ||
+        (v.IsNone() && type && (type->kind == TypeKind::Ref || type->kind == TypeKind::Object))) {
         // A reference: the object at a path, its name, or null.
         Object* target = v.AsObject();
         bool same;

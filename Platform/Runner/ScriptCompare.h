@@ -36,7 +36,8 @@ public:
     static Result<Expected> SplitTolerance(std::string text, Op op);
 
     // Whether the value `v` (of `type`, may be null) stands in `op` to the expected text.
-    static Result<bool> Compare(const Value& v, const TypeInfo* type, Op op, const Expected& expected, World* world);
+    static Result<bool> Compare(const Value& v, const TypeInfo* type, Op op, const Expected& expected,
+                                World* world);
     // Plain comparisons of ordered values.
     template <class T>
     static bool Holds(const T& a, Op op, const T& b) {

@@ -52,7 +52,8 @@ std::vector<Word> Words(std::string_view line) {
     }
 }
 
-void AddMatching(std::vector<std::string>& out, const std::vector<std::string>& names, std::string_view prefix) {
+void AddMatching(std::vector<std::string>& out, const std::vector<std::string>& names,
+                 std::string_view prefix) {
     for (const std::string& n : names)
         if (n.starts_with(prefix) && std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
 }
@@ -78,7 +79,8 @@ void AddPaths(std::vector<std::string>& out, World& world, const std::string& ty
     }
 }
 
-void AddTypeNames(std::vector<std::string>& out, const std::vector<std::string>& types, const std::string& typed) {
+void AddTypeNames(std::vector<std::string>& out, const std::vector<std::string>& types,
+                  const std::string& typed) {
     for (const std::string& t : types)
         if ((t + ".").starts_with(typed) || typed.empty())
             if (std::find(out.begin(), out.end(), t + ".") == out.end()) out.push_back(t + ".");
@@ -91,7 +93,8 @@ void AddMembers(std::vector<std::string>& out, const TypeInfo* type, const std::
         for (const std::string& n : ScriptMembers::MemberNames(type, want, true)) names.push_back(n);
     for (const std::string& n : names) {
         std::string full = typeName + "." + n;
-        if (full.starts_with(typed) && std::find(out.begin(), out.end(), full) == out.end()) out.push_back(full);
+        if (full.starts_with(typed) && std::find(out.begin(), out.end(), full) == out.end())
+            out.push_back(full);
     }
 }
 
@@ -159,11 +162,14 @@ ScriptCompletion::Result ScriptCompletion::Complete(World* world, std::string_vi
     std::string form;
     if (!ScriptCommands::Forms(verb).empty()) {
         if (index == 1) AddMatching(r.candidates, ScriptCommands::Forms(verb), typed);
-        if (words.size() > argAt + 1 && ScriptCommands::HasForm(verb, words[argAt].text)) form = words[argAt++].text;
-        else if (index == 1 && !ScriptCommands::HasDefaultForm(verb)) return r;
+        if (words.size() > argAt + 1 && ScriptCommands::HasForm(verb, words[argAt].text))
+            form = words[argAt++].text;
+        else if (index == 1 && !ScriptCommands::HasDefaultForm(verb))
+            return r;
     }
     const size_t arg = words.size() - 1 - argAt;  // which argument is being typed, from 0
-    const bool takesMember = (verb == "print" || verb == "set" || verb == "call" || verb == "describe") && form.empty();
+    const bool takesMember =
+        (verb == "print" || verb == "set" || verb == "call" || verb == "describe") && form.empty();
     const bool fieldLike = takesMember || (verb == "expect" && form == "field");
     const ScriptMembers::Want want = verb == "call"  ? ScriptMembers::Want::Call
                                      : verb == "set" ? ScriptMembers::Want::Write

@@ -66,7 +66,8 @@ ScriptOutcome Inspect(ScriptLine& line) {
                << " <Type> shows one's members):\n";
     for (Component* c : o->components()) {
         line.out() << "  " << ScriptValues::TypeName(c->GetType());
-        if (c->GetType()->fullName != c->GetType()->name) line.out() << "  (" << c->GetType()->fullName << ")";
+        if (c->GetType()->fullName != c->GetType()->name)
+            line.out() << "  (" << c->GetType()->fullName << ")";
         if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->GetEnabled()) line.out() << "  [disabled]";
         line.out() << "\n";
     }
@@ -95,7 +96,8 @@ void Describe(std::ostream& out, const TypeInfo* type, void* holder) {
         for (const FieldInfo& f : t->fields) {
             if (std::find(seen.begin(), seen.end(), f.name) != seen.end()) continue;
             seen.push_back(f.name);
-            out << "  " << Access(f.isPublic, f.isStatic) << "field " << f.name << ": " << ScriptValues::TypeName(f.type);
+            out << "  " << Access(f.isPublic, f.isStatic) << "field " << f.name << ": "
+                << ScriptValues::TypeName(f.type);
             if (f.get && (holder || f.isStatic)) out << " = " << ScriptValues::Format(f.get(holder), f.type);
             out << "\n";
         }
@@ -104,7 +106,8 @@ void Describe(std::ostream& out, const TypeInfo* type, void* holder) {
             seen.push_back(p.name);
             out << "  " << Access(p.isPublic, p.isStatic) << "property " << p.name << ": "
                 << ScriptValues::TypeName(p.type) << (p.CanWrite() ? "" : " (read-only)");
-            if (p.CanRead() && (holder || p.isStatic)) out << " = " << ScriptValues::Format(p.get(holder), p.type);
+            if (p.CanRead() && (holder || p.isStatic))
+                out << " = " << ScriptValues::Format(p.get(holder), p.type);
             out << "\n";
         }
     }
@@ -114,7 +117,8 @@ void Describe(std::ostream& out, const TypeInfo* type, void* holder) {
             for (size_t i = 0; i < m.parameters.size(); ++i)
                 out << (i ? ", " : "") << ScriptValues::TypeName(m.parameters[i]);
             out << ")";
-            if (m.returnType && m.returnType->kind != TypeKind::Void) out << " -> " << ScriptValues::TypeName(m.returnType);
+            if (m.returnType && m.returnType->kind != TypeKind::Void)
+                out << " -> " << ScriptValues::TypeName(m.returnType);
             out << "\n";
         }
 }
@@ -127,7 +131,8 @@ ScriptOutcome DescribeCommand(ScriptLine& line) {
         if (!t) {
             std::vector<std::string> names = ScriptMembers::ComponentTypeNames();
             for (const std::string& n : ScriptMembers::StaticTypeNames()) names.push_back(n);
-            return line.Fail("describe: unknown type " + Quoted(first) + NameSuggestions::Hint(first, names, 0) +
+            return line.Fail("describe: unknown type " + Quoted(first) +
+                             NameSuggestions::Hint(first, names, 0) +
                              " (inspect <object path> lists an object's components)");
         }
         Describe(line.out(), t, nullptr);
@@ -148,7 +153,8 @@ void ScriptBuiltins::RegisterDiscovery() {
     };
     add("ls", "ls [<object path>]",
         "lists the objects under the path (the roots without one): name, children, inactive, components", Ls);
-    add("inspect", "inspect <object path>", "shows an object: tag, layer, active flag and its components", Inspect);
+    add("inspect", "inspect <object path>", "shows an object: tag, layer, active flag and its components",
+        Inspect);
     add("describe", "describe <Type> | describe <object path> <Type>",
         "lists a type's fields, properties and methods with their types; on an object with their values\n"
         "(describe Screen, describe QualitySettings: the engine services and their values)",

@@ -5,8 +5,8 @@
 #include "Platform/Core/NameSuggestions.h"
 #include "Platform/Files/Files.h"
 #include "Platform/Quality/DeviceProfiles.h"
-#include "Platform/Scenes/SceneRegistry.h"
 #include "Platform/Runner/ScriptCommands.h"
+#include "Platform/Scenes/SceneRegistry.h"
 
 namespace platform {
 namespace {
@@ -38,8 +38,8 @@ Result<ScriptHeader> ScriptHeader::Read(std::string_view text) {
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        std::string_view line =
-            ScriptLine::Trim(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        std::string_view line = ScriptLine::Trim(
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         start = end == std::string_view::npos ? text.size() : end + 1;
         ++lineNumber;
         if (line.empty()) continue;
@@ -54,7 +54,8 @@ Result<ScriptHeader> ScriptHeader::Read(std::string_view text) {
                 const auto& allowed = RunnerOptions::HeaderOptions();
                 if (std::find(allowed.begin(), allowed.end(), name) == allowed.end())
                     return DataError("a script's header cannot set " + std::string(name) +
-                                     " (it takes --scene, --device, --no-keyboard, --quiet and --fresh-data; give the "
+                                     " (it takes --scene, --device, --no-keyboard, --quiet and --fresh-data; "
+                                     "give the "
                                      "others on the command line)")
                         .At(lineNumber, 0);
             }

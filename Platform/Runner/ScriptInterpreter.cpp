@@ -39,8 +39,18 @@ ScriptInterpreter::Outcome ScriptInterpreter::Execute(std::string_view lineText,
     return o;
 }
 
-ScriptInterpreter::Outcome ScriptInterpreter::Execute(std::string_view lineText, DataError& error, bool interactive,
-                                                      bool probing, bool* held) {
+ScriptInterpreter::Outcome ScriptInterpreter::Execute(std::string_view lineText, DataError& error,
+                                                      bool interactive, bool probing, bool* held) {
+    const int failedBefore = runner_.expectationsFailed();
+    Outcome o = ExecuteLine(lineText, error, interactive, probing, held);
+    // Every line that fails but a failed expectation is a failed command, mistyped ones included.
+    if (o == Outcome::Failed && !probing && runner_.expectationsFailed() == failedBefore)
+        runner_.CountFailedCommand();
+    return o;
+}
+
+ScriptInterpreter::Outcome ScriptInterpreter::ExecuteLine(std::string_view lineText, DataError& error,
+                                                          bool interactive, bool probing, bool* held) {
     const std::string_view text = Trim(lineText);
     if (text.empty() || text.front() == '#') return Outcome::Continue;
     if (size_t column = ScriptLine::OpenQuoteColumn(text)) {
@@ -74,12 +84,13 @@ ScriptInterpreter::Outcome ScriptInterpreter::Execute(std::string_view lineText,
         command = ScriptCommands::Find(verb, "");
     }
     if (!command) {
-        error = DataError("unknown command " + Quoted(verb) + NameSuggestions::Hint(verb, ScriptCommands::Verbs()) +
-                          "; see game --help");
+        error = DataError("unknown command " + Quoted(verb) +
+                          NameSuggestions::Hint(verb, ScriptCommands::Verbs()) + "; see game --help");
         return Outcome::Failed;
     }
     if (probing && !(verb == "expect")) {
-        error = DataError("the test of an if is an expectation (if scene ..., if field ...), not " + Quoted(verb));
+        error = DataError("the test of an if is an expectation (if scene ..., if field ...), not " +
+                          Quoted(verb));
         return Outcome::Failed;
     }
     if (command->needsWorld && !runner_.world()) {
@@ -92,10 +103,10 @@ ScriptInterpreter::Outcome ScriptInterpreter::Execute(std::string_view lineText,
     if (line.wasExpectation && !probing) {
         runner_.CountExpectation(line.held);
         if (interactive)
-            runner_.out() << (line.held ? "PASS " : "FAIL ") << text << " (" << line.shown << ")" << std::endl;
+            runner_.out() << (line.held ? "PASS " : "FAIL ") << text << " (" << line.shown << ")"
+                          << std::endl;
     }
     if (o == Outcome::Failed || o == Outcome::Stopped) error = line.error;
-    if (o == Outcome::Failed && !line.wasExpectation && !probing) runner_.CountFailedCommand();
     return o;
 }
 

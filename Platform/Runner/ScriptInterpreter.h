@@ -38,13 +38,18 @@ public:
     Outcome Execute(std::string_view line, std::string& message);
     // Runs one line; on Failed `error` says why. `probing` runs an expectation as the test of an
     // `if`: it is not counted and `held` tells the answer.
-    Outcome Execute(std::string_view line, DataError& error, bool interactive, bool probing, bool* held = nullptr);
+    Outcome Execute(std::string_view line, DataError& error, bool interactive, bool probing,
+                    bool* held = nullptr);
 
     // Runs a whole script; `file` names it in messages. The exit code (0, or 1 after a failure).
     int RunScript(std::string_view text, std::string_view file = "script");
     // Reads commands until the input ends; the exit code.
     int RunInteractive(std::istream& in);
     int RunInteractive(LineSource& lines);
+
+    // As `Execute`, without counting a failed command: for a command run inside another (`if`).
+    Outcome ExecuteLine(std::string_view line, DataError& error, bool interactive, bool probing,
+                        bool* held = nullptr);
 
 private:
     GameRunner& runner_;

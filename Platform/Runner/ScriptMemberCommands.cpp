@@ -69,7 +69,8 @@ Result<Named> ReadNamed(ScriptLine& line, Want want, const std::string& usage, b
         if (!ObjectPath::Resolve(world, first)) return PathError(world, raw, DataError("write " + usage));
         return DataError("write " + usage);
     }
-    if (Result<SceneObject*> o = ObjectPath::Resolve(world, first); !o) return PathError(world, raw, o.error());
+    if (Result<SceneObject*> o = ObjectPath::Resolve(world, first); !o)
+        return PathError(world, raw, o.error());
     if (allowWhole && second.find('.') == std::string::npos) {
         Result<ScriptMembers::Holder> h = ScriptMembers::ResolveHolder(world, first, second);
         if (!h) return h.error();
@@ -103,7 +104,8 @@ ScriptOutcome Call(ScriptLine& line) {
     const TypeInfo* resultType = nullptr;
     Result<Value> result = ScriptMembers::Call(n->member, args, line.runner().ValueContext(), resultType);
     if (!result) return line.Fail(For("call", std::move(result.error())));
-    if (!result->IsNone()) line.out() << n->member.name << " -> " << ScriptValues::Format(*result, resultType) << "\n";
+    if (!result->IsNone())
+        line.out() << n->member.name << " -> " << ScriptValues::Format(*result, resultType) << "\n";
     return ScriptOutcome::Continue;
 }
 
@@ -202,7 +204,8 @@ ScriptOutcome ExpectField(ScriptLine& line) {
     } else {
         std::string memberText;
         if (!line.Next(memberText) || memberText.find('.') == std::string::npos) {
-            if (!ObjectPath::Resolve(world, first)) return line.Fail(PathError(world, raw, DataError("write " + usage)));
+            if (!ObjectPath::Resolve(world, first))
+                return line.Fail(PathError(world, raw, DataError("write " + usage)));
             return line.Fail("write " + usage);
         }
         // A missing object or component is a false expectation; a misspelt member is a bad line.
@@ -247,7 +250,8 @@ void ScriptBuiltins::RegisterMembers() {
         "calls a static one (lists are written [a, b], a callback as a name it logs under)",
         Call);
     add("set", "", "set <object path> <Type>.<member> = <value>",
-        "sets a field or writable property (through its setter, as the game would); set <Type>.<member> = ...\n"
+        "sets a field or writable property (through its setter, as the game would); set <Type>.<member> = "
+        "...\n"
         "sets a static one, such as set Time.timeScale = 0.5",
         Set);
     add("print", "", "print <object path> <Type>.<member>",

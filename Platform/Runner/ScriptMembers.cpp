@@ -33,7 +33,8 @@ bool SplitName(std::string_view text, std::string& typeName, std::vector<std::st
     size_t start = 0;
     while (true) {
         size_t dot = text.find('.', start);
-        parts.emplace_back(text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        parts.emplace_back(
+            text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
         if (dot == std::string_view::npos) break;
         start = dot + 1;
     }
@@ -85,8 +86,8 @@ bool ReadOne(void* holder, const TypeInfo* type, const std::string& name, bool s
 }
 
 // The setter of a member: the property's when it has one (it guards the value), else the field's.
-const std::function<bool(void*, const Value&)>* Setter(const TypeInfo* type, const std::string& name, bool statics,
-                                                       const TypeInfo*& memberType) {
+const std::function<bool(void*, const Value&)>* Setter(const TypeInfo* type, const std::string& name,
+                                                       bool statics, const TypeInfo*& memberType) {
     if (const PropertyInfo* p = type->FindProperty(name, Binding(statics)); p && p->CanWrite()) {
         memberType = p->type;
         return &p->set;
@@ -121,8 +122,9 @@ bool HasAnyStatic(const TypeInfo* type) {
 }
 
 // Follows `chain` from the holder; every step but the last is read.
-Result<ScriptMembers::Member> Walk(void* holder, const TypeInfo* type, bool statics, const std::vector<std::string>& chain,
-                                   ScriptMembers::Want want, std::string label) {
+Result<ScriptMembers::Member> Walk(void* holder, const TypeInfo* type, bool statics,
+                                   const std::vector<std::string>& chain, ScriptMembers::Want want,
+                                   std::string label) {
     ScriptMembers::Member m;
     m.label = std::move(label);
     for (size_t i = 0; i + 1 < chain.size(); ++i) {
@@ -140,9 +142,10 @@ Result<ScriptMembers::Member> Walk(void* holder, const TypeInfo* type, bool stat
         } else {
             std::string upTo;
             for (size_t k = 0; k <= i; ++k) upTo += (k ? "." : "") + chain[k];
-            return DataError(Quoted(upTo) + (v.IsNone() || v.kind() == Value::Kind::Object
-                                                 ? std::string(" is null (nothing to go on into)")
-                                                 : " holds a " + ScriptValues::TypeName(vt) + ", which has no members"));
+            return DataError(Quoted(upTo) +
+                             (v.IsNone() || v.kind() == Value::Kind::Object
+                                  ? std::string(" is null (nothing to go on into)")
+                                  : " holds a " + ScriptValues::TypeName(vt) + ", which has no members"));
         }
     }
     m.name = chain.back();
@@ -160,7 +163,8 @@ Result<ScriptMembers::Member> Walk(void* holder, const TypeInfo* type, bool stat
         found = Setter(type, m.name, last, ignored) != nullptr;
     } else {
         found = (type->FindField(m.name, Binding(last)) && type->FindField(m.name, Binding(last))->get) ||
-                (type->FindProperty(m.name, Binding(last)) && type->FindProperty(m.name, Binding(last))->CanRead()) ||
+                (type->FindProperty(m.name, Binding(last)) &&
+                 type->FindProperty(m.name, Binding(last))->CanRead()) ||
                 Getter(type, m.name, last);
     }
     if (!found) return DataError(ScriptMembers::NoMember(type, m.name, want));
@@ -172,7 +176,8 @@ Result<ScriptMembers::Member> Walk(void* holder, const TypeInfo* type, bool stat
 std::vector<std::string> ScriptMembers::ComponentTypeNames() {
     std::vector<std::string> names{"SceneObject"};
     for (const TypeInfo* t : TypeRegistry::All())
-        if (t->IsSubclassOf(TypeOf<Component>()) && std::find(names.begin(), names.end(), t->name) == names.end())
+        if (t->IsSubclassOf(TypeOf<Component>()) &&
+            std::find(names.begin(), names.end(), t->name) == names.end())
             names.push_back(t->name);
     return names;
 }
@@ -180,7 +185,8 @@ std::vector<std::string> ScriptMembers::ComponentTypeNames() {
 std::vector<std::string> ScriptMembers::StaticTypeNames() {
     std::vector<std::string> names;
     for (const TypeInfo* t : TypeRegistry::All())
-        if (HasAnyStatic(t) && std::find(names.begin(), names.end(), t->name) == names.end()) names.push_back(t->name);
+        if (HasAnyStatic(t) && std::find(names.begin(), names.end(), t->name) == names.end())
+            names.push_back(t->name);
     return names;
 }
 
@@ -196,7 +202,8 @@ std::vector<std::string> ScriptMembers::MemberNames(const TypeInfo* type, Want w
             continue;
         }
         for (const FieldInfo& f : t->fields)
-            if (f.isStatic == statics && (want == Want::Read ? static_cast<bool>(f.get) : static_cast<bool>(f.set)))
+            if (f.isStatic == statics &&
+                (want == Want::Read ? static_cast<bool>(f.get) : static_cast<bool>(f.set)))
                 add(f.name);
         for (const PropertyInfo& p : t->properties)
             if (p.isStatic == statics && (want == Want::Read ? p.CanRead() : p.CanWrite())) add(p.name);
@@ -230,15 +237,17 @@ Result<ScriptMembers::Holder> ScriptMembers::ResolveHolder(World& world, std::st
                          " (object " + Quoted(path) + " has: " + Joined(present) + ")");
     }
     if (t == TypeOf<SceneObject>()) return Holder{o, t, o};
-    if (!t->IsSubclassOf(TypeOf<Component>())) return DataError(Quoted(typeName) + " is not a component type");
+    if (!t->IsSubclassOf(TypeOf<Component>()))
+        return DataError(Quoted(typeName) + " is not a component type");
     Component* c = o->GetComponent(t);
     if (!c)
-        return DataError("object " + Quoted(path) + " has no " + t->name + " (it has: " + Joined(present) + ")");
+        return DataError("object " + Quoted(path) + " has no " + t->name + " (it has: " + Joined(present) +
+                         ")");
     return Holder{c, c->GetType(), o};
 }
 
-Result<ScriptMembers::Member> ScriptMembers::Resolve(World& world, std::string_view path, std::string_view memberText,
-                                                     Want want) {
+Result<ScriptMembers::Member> ScriptMembers::Resolve(World& world, std::string_view path,
+                                                     std::string_view memberText, Want want) {
     std::string typeName;
     std::vector<std::string> chain;
     if (!SplitName(memberText, typeName, chain))
@@ -260,10 +269,12 @@ bool ScriptMembers::IsStaticName(std::string_view word) {
 Result<ScriptMembers::Member> ScriptMembers::ResolveStatic(std::string_view memberText, Want want) {
     std::string typeName;
     std::vector<std::string> chain;
-    if (!SplitName(memberText, typeName, chain)) return DataError(Quoted(memberText) + " is not <Type>.<member>");
+    if (!SplitName(memberText, typeName, chain))
+        return DataError(Quoted(memberText) + " is not <Type>.<member>");
     const TypeInfo* t = TypeRegistry::Find(typeName);
     if (!t)
-        return DataError("unknown type " + Quoted(typeName) + NameSuggestions::Hint(typeName, StaticTypeNames(), 24));
+        return DataError("unknown type " + Quoted(typeName) +
+                         NameSuggestions::Hint(typeName, StaticTypeNames(), 24));
     if (!HasStatic(t, chain.front())) {
         std::vector<std::string> names = MemberNames(t, Want::Read, true);
         for (const std::string& n : MemberNames(t, Want::Call, true)) names.push_back(n);
@@ -287,7 +298,8 @@ Status ScriptMembers::Write(const Member& m, std::string_view text, const Script
     Result<Value> v = ScriptValues::Parse(type, text, context);
     if (!v) return v.error();
     if (!(*set)(m.holder, *v))
-        return DataError(Quoted(text) + " does not fit " + m.name + " (a " + ScriptValues::TypeName(type) + ")");
+        return DataError(Quoted(text) + " does not fit " + m.name + " (a " + ScriptValues::TypeName(type) +
+                         ")");
     // Value records along the chain were changed in their copies: write each back into its holder.
     for (size_t i = m.steps.size(); i-- > 0;) {
         const Member::Step& s = m.steps[i];
@@ -297,7 +309,8 @@ Status ScriptMembers::Write(const Member& m, std::string_view text, const Script
         const TypeInfo* ignored = nullptr;
         const auto* back = Setter(s.type, s.member, m.steps.front().holder == nullptr && i == 0, ignored);
         if (!back) return DataError(Quoted(s.member) + " cannot be written (it has no setter)");
-        if (!(*back)(s.holder, s.value)) return DataError(Quoted(s.member) + " did not take the changed value");
+        if (!(*back)(s.holder, s.value))
+            return DataError(Quoted(s.member) + " did not take the changed value");
     }
     return {};
 }
@@ -321,7 +334,8 @@ Result<Value> ScriptMembers::Call(const Member& m, const std::vector<std::string
                 if (fits)
                     converted.push_back(std::move(*v));
                 else if (firstMismatch.empty())
-                    firstMismatch = "argument " + std::to_string(i + 1) + " of " + m.name + ": " + v.error().message;
+                    firstMismatch =
+                        "argument " + std::to_string(i + 1) + " of " + m.name + ": " + v.error().message;
             }
             if (fits) {
                 chosen = &mi;

@@ -61,7 +61,8 @@ public:
     static Result<Holder> ResolveHolder(World& world, std::string_view path, const std::string& typeName);
 
     // `memberText` after the object at `path`.
-    static Result<Member> Resolve(World& world, std::string_view path, std::string_view memberText, Want want);
+    static Result<Member> Resolve(World& world, std::string_view path, std::string_view memberText,
+                                  Want want);
     // `memberText` alone, a static member. Fails when the type has no static member of that name.
     static Result<Member> ResolveStatic(std::string_view memberText, Want want);
     // Whether a word names a static member (`Screen.width`), so that no object path comes first.

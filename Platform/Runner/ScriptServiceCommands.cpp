@@ -140,8 +140,10 @@ Result<std::shared_ptr<AudioMixer>> ReadMixer(ScriptLine& line, std::string& par
     std::string name;
     if (!line.Next(name) || !line.Next(parameter)) return DataError(std::string("write ") + usage);
     std::shared_ptr<AudioMixer> mixer = AudioMixer::Find(name);
-    if (!mixer) return DataError("no mixer is named " + Quoted(name) + " (mixers are named as the scene files name them, "
-                                 "such as Shell/MainMixer)");
+    if (!mixer)
+        return DataError("no mixer is named " + Quoted(name) +
+                         " (mixers are named as the scene files name them, "
+                         "such as Shell/MainMixer)");
     if (!mixer->IsExposed(parameter))
         return DataError(Quoted(name) + " exposes no parameter " + Quoted(parameter) +
                          NameSuggestions::Hint(parameter, mixer->ExposedParameters(), 12));
@@ -165,7 +167,8 @@ ScriptOutcome SetMixer(ScriptLine& line) {
     double db;
     if (!line.Next(eq) || eq != "=" || !line.Next(valueText) || !line.AtEnd())
         return line.Fail(std::string("write ") + usage);
-    if (!ScriptValues::ParseDouble(valueText, db)) return line.Fail(Quoted(valueText) + " is not a number of dB");
+    if (!ScriptValues::ParseDouble(valueText, db))
+        return line.Fail(Quoted(valueText) + " is not a number of dB");
     (*mixer)->SetFloat(parameter, static_cast<float>(db));
     return ScriptOutcome::Continue;
 }
@@ -187,13 +190,15 @@ void ScriptBuiltins::RegisterServices() {
                   ScriptOutcome (*run)(ScriptLine&)) {
         ScriptCommands::Add({std::move(verb), std::move(form), std::move(usage), std::move(help), run, true});
     };
-    add("print", "variable", "print variable <Name>", "prints a Lua variable of the dialogue package", PrintVariable);
+    add("print", "variable", "print variable <Name>", "prints a Lua variable of the dialogue package",
+        PrintVariable);
     add("set", "variable", "set variable <Name> = <value>",
-        "sets a Lua variable: true, false, nil, a number, or text (\"in quotes\" to keep it text)", SetVariable);
+        "sets a Lua variable: true, false, nil, a number, or text (\"in quotes\" to keep it text)",
+        SetVariable);
     add("expect", "variable", "expect variable <Name> <op> <value>", "a Lua variable compared with the value",
         ExpectVariable);
-    add("print", "quest", "print quest <Name>", "prints a quest's state (Unassigned, Active, Success, Failure)",
-        PrintQuest);
+    add("print", "quest", "print quest <Name>",
+        "prints a quest's state (Unassigned, Active, Success, Failure)", PrintQuest);
     add("set", "quest", "set quest <Name> = <State>", "sets a quest's state", SetQuest);
     add("expect", "quest", "expect quest <Name> <op> <State>", "a quest's state, == or !=", ExpectQuest);
     add("print", "conversation", "print conversation",
@@ -201,8 +206,10 @@ void ScriptBuiltins::RegisterServices() {
     add("expect", "conversation", "expect conversation <op> <Title>",
         "the active conversation's title (none without one), == or !=", ExpectConversation);
     add("print", "mixer", "print mixer <Mixer> <Parameter>",
-        "prints an exposed parameter of an audio mixer in dB (print mixer Shell/MainMixer MusicVolume)", PrintMixer);
-    add("set", "mixer", "set mixer <Mixer> <Parameter> = <dB>", "sets an exposed parameter of a mixer", SetMixer);
+        "prints an exposed parameter of an audio mixer in dB (print mixer Shell/MainMixer MusicVolume)",
+        PrintMixer);
+    add("set", "mixer", "set mixer <Mixer> <Parameter> = <dB>", "sets an exposed parameter of a mixer",
+        SetMixer);
     add("expect", "mixer", "expect mixer <Mixer> <Parameter> <op> <dB> [+- <tolerance>]",
         "an exposed parameter of a mixer compared with the value in dB", ExpectMixer);
 }

@@ -49,7 +49,7 @@ std::string Demangled(const std::string& mangled) {
     std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status),
                                              std::free);
     std::string s = status == 0 && d ? std::string(d.get()) : mangled;
-    for (const char* ns : {"platform::", "std::"})
+    for (const char* ns : {"(anonymous namespace)::", "platform::", "std::"})
         for (size_t at; (at = s.find(ns)) != std::string::npos;) s.erase(at, std::string_view(ns).size());
     for (size_t at; (at = s.find("::")) != std::string::npos;) s.replace(at, 2, ".");
     return s;
@@ -136,7 +136,8 @@ bool ScriptValues::ParseFraction(std::string_view s, double& out) {
     size_t slash = s.find('/');
     if (slash == std::string_view::npos) return ParseDouble(s, out);
     double num, den;
-    if (!ParseDouble(s.substr(0, slash), num) || !ParseDouble(s.substr(slash + 1), den) || den == 0) return false;
+    if (!ParseDouble(s.substr(0, slash), num) || !ParseDouble(s.substr(slash + 1), den) || den == 0)
+        return false;
     out = num / den;
     return std::isfinite(out);
 }
@@ -162,18 +163,21 @@ bool ScriptValues::ParseNumbers(std::string_view text, std::vector<double>& out)
     return true;
 }
 
-Result<Value> ScriptValues::Parse(const TypeInfo* type, std::string_view text, const ScriptValueContext& context) {
+Result<Value> ScriptValues::Parse(const TypeInfo* type, std::string_view text,
+                                  const ScriptValueContext& context) {
     auto no = [&](std::string what) { return DataError(Quoted(text) + " is not " + std::move(what)); };
     if (type == TypeOf<Action>()) {
         std::string name = Unquoted(text);
         if (name == "null") return Value();
-        if (name.empty() || !context.callback) return DataError("a callback is written as a name, such as done");
+        if (name.empty() || !context.callback)
+            return DataError("a callback is written as a name, such as done");
         return ValueTraits<Action>::To(context.callback(name));
     }
     switch (type->kind) {
         case TypeKind::Int: {
             long v;
-            if (!ParseLong(text, v) || v < INT_MIN || v > INT_MAX) return no("a whole number in the int range");
+            if (!ParseLong(text, v) || v < INT_MIN || v > INT_MAX)
+                return no("a whole number in the int range");
             return Value(static_cast<int>(v));
         }
         case TypeKind::Float: {
@@ -200,7 +204,8 @@ Result<Value> ScriptValues::Parse(const TypeInfo* type, std::string_view text, c
             if (const EnumValueInfo* e = type->FindEnumValue(text)) return Value(e->value);
             std::vector<std::string> names;
             for (const EnumValueInfo& e : type->enumValues) names.push_back(e.name);
-            return DataError(Quoted(text) + " is not a value of " + TypeName(type) + NameSuggestions::Hint(text, names));
+            return DataError(Quoted(text) + " is not a value of " + TypeName(type) +
+                             NameSuggestions::Hint(text, names));
         }
         case TypeKind::Record:
             return ParseRecord(type, text);
@@ -220,7 +225,8 @@ Result<Value> ScriptValues::Parse(const TypeInfo* type, std::string_view text, c
                 const std::string itemText = isText ? Unquoted(item) : std::string(item);
                 Result<Value> v = Parse(type->element, itemText, context);
                 if (!v) {
-                    v.error().message = "item " + std::to_string(index) + " of the list: " + v.error().message;
+                    v.error().message =
+                        "item " + std::to_string(index) + " of the list: " + v.error().message;
                     return v.error();
                 }
                 items.push_back(std::move(*v));
@@ -305,7 +311,8 @@ std::string ScriptValues::Format(const Value& v, const TypeInfo* type) {
             std::vector<double> n;
             if (Numbers(v, n)) {
                 std::string s = "(";
-                for (size_t i = 0; i < n.size(); ++i) s += (i ? ", " : "") + FormatFloat(static_cast<float>(n[i]));
+                for (size_t i = 0; i < n.size(); ++i)
+                    s += (i ? ", " : "") + FormatFloat(static_cast<float>(n[i]));
                 return s + ")";
             }
             if (b.type == TypeOf<Action>()) return "callback";

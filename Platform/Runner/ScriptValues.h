@@ -38,7 +38,8 @@ struct ScriptValueContext {
 class ScriptValues {
 public:
     // Reads `text` as a value of `type`.
-    static Result<Value> Parse(const TypeInfo* type, std::string_view text, const ScriptValueContext& context);
+    static Result<Value> Parse(const TypeInfo* type, std::string_view text,
+                               const ScriptValueContext& context);
     // The value as a script would write it; `type` (may be null) names enums and maths records.
     static std::string Format(const Value& v, const TypeInfo* type = nullptr);
     // A type's name as a script writer knows it: the registered name, "list of X", "X reference",

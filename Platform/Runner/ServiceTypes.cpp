@@ -22,32 +22,41 @@ struct ExternalReflect<Screen> {
             {{"ExclusiveFullScreen", 0}, {"FullScreenWindow", 1}, {"MaximizedWindow", 2}, {"Windowed", 3}});
         b.StaticProperty("width", &Screen::width)
             .StaticProperty("height", &Screen::height)
-            .StaticProperty("refreshRate", +[] { return Screen::currentResolution().refreshRateRatio.value(); })
+            .StaticProperty(
+                "refreshRate", +[] { return Screen::currentResolution().refreshRateRatio.value(); })
             .StaticProperty("fullScreenMode", &Screen::fullScreenMode)
             .StaticProperty("fullScreen", &Screen::fullScreen)
-            .StaticMethod("SetResolution", static_cast<void (*)(int, int, FullScreenMode)>(&Screen::SetResolution));
+            .StaticMethod("SetResolution",
+                          static_cast<void (*)(int, int, FullScreenMode)>(&Screen::SetResolution));
     }
 };
 
 template <>
 struct ExternalReflect<QualitySettings> {
     static void Reflect(TypeBuilder<QualitySettings>& b) {
-        b.StaticProperty("qualityLevel", &QualitySettings::GetQualityLevel,
-                         +[](int level) { QualitySettings::SetQualityLevel(level); })
-            .StaticProperty("levelName", +[] {
-                const auto& names = QualitySettings::names();
-                int level = QualitySettings::GetQualityLevel();
-                return level >= 0 && level < static_cast<int>(names.size()) ? names[static_cast<size_t>(level)]
-                                                                             : std::string();
-            })
-            .StaticProperty("shadowDistance", &QualitySettings::shadowDistance, &QualitySettings::SetShadowDistance)
+        b.StaticProperty(
+             "qualityLevel", &QualitySettings::GetQualityLevel,
+             +[](int level) { QualitySettings::SetQualityLevel(level); })
+            .StaticProperty(
+                "levelName",
+                +[] {
+                    const auto& names = QualitySettings::names();
+                    int level = QualitySettings::GetQualityLevel();
+                    return level >= 0 && level < static_cast<int>(names.size())
+                               ? names[static_cast<size_t>(level)]
+                               : std::string();
+                })
+            .StaticProperty("shadowDistance", &QualitySettings::shadowDistance,
+                            &QualitySettings::SetShadowDistance)
             .StaticProperty("lodBias", &QualitySettings::lodBias, &QualitySettings::SetLodBias)
-            .StaticProperty("maximumLODLevel", &QualitySettings::maximumLODLevel, &QualitySettings::SetMaximumLODLevel)
+            .StaticProperty("maximumLODLevel", &QualitySettings::maximumLODLevel,
+                            &QualitySettings::SetMaximumLODLevel)
             .StaticProperty("globalTextureMipmapLimit", &QualitySettings::globalTextureMipmapLimit,
                             &QualitySettings::SetGlobalTextureMipmapLimit)
             .StaticProperty("antiAliasing", &QualitySettings::antiAliasing, &QualitySettings::SetAntiAliasing)
             .StaticProperty("vSyncCount", &QualitySettings::vSyncCount, &QualitySettings::SetVSyncCount)
-            .StaticMethod("SetQualityLevel", +[](int level) { QualitySettings::SetQualityLevel(level); });
+            .StaticMethod(
+                "SetQualityLevel", +[](int level) { QualitySettings::SetQualityLevel(level); });
     }
 };
 

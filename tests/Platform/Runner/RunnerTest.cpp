@@ -120,8 +120,9 @@ protected:
 };
 
 TEST(RunnerOptionsTest, ParsesTheCommandLine) {
-    Result<RunnerOptions> parsed = RunnerOptions::Parse({"--data-dir", "/tmp/d", "--frames=10", "--realtime", "--device",
-                                                         "iPhone14,5", "--quiet", "--scene", "Arena", "--script", "s.txt"});
+    Result<RunnerOptions> parsed =
+        RunnerOptions::Parse({"--data-dir", "/tmp/d", "--frames=10", "--realtime", "--device", "iPhone14,5",
+                              "--quiet", "--scene", "Arena", "--script", "s.txt"});
     ASSERT_TRUE(parsed) << parsed.error().ToString();
     RunnerOptions o = *parsed;
     EXPECT_EQ(o.dataDir, std::optional<std::string>("/tmp/d"));
