@@ -274,6 +274,13 @@ void ScriptBuiltins::RegisterSession() {
         "the test is not counted: if field Canvas/ConfirmNewGamePanel SceneObject.activeSelf == true then "
         "click ...",
         If, true);
+    add(
+        "fail", "fail <text>", "fails the script with the text (after if: if log Error then fail \"no error expected\")",
+        [](ScriptLine& line) {
+            std::string text = line.Rest();
+            return line.Fail("fail: " + (text.empty() ? std::string("the script says so") : text));
+        },
+        true);
     add("status", "status", "prints the status line: scene, frame, time, real time, time scale",
         StatusCommand, true);
     add("help", "help", "lists the commands", Help, false);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Platform/Core/Component.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Reflection/EventList.h"
 #include "Platform/Core/NameSuggestions.h"
 #include "Platform/Core/SceneObject.h"
 #include "Platform/Core/World.h"
@@ -238,6 +240,50 @@ ScriptOutcome ExpectField(ScriptLine& line) {
     return line.Expect(*held, "the value is " + ScriptValues::Format(*v, type));
 }
 
+// Adds a listener that logs each raise to an event list of one of the argument types designers
+// wire; false for other kinds.
+template <class T, class... More>
+bool Listen(EventListBase* list, const std::string& label, std::shared_ptr<int> count) {
+    if (auto* typed = dynamic_cast<EventList<T>*>(list)) {
+        typed->AddListener([label, count](const T& v) {
+            Log::Info("[Script] event '{0}' raised ({1}): {2}", label, ++*count, ScriptValues::Format(ValueTraits<T>::To(v)));
+        });
+        return true;
+    }
+    if constexpr (sizeof...(More) > 0) return Listen<More...>(list, label, count);
+    return false;
+}
+
+ScriptOutcome Watch(ScriptLine& line) {
+    const std::string usage = "watch <object path> <Type>.<event list>";
+    std::string path, memberText;
+    if (!line.Next(path) || !line.Next(memberText) || !line.AtEnd()) return line.Fail("write " + usage);
+    const size_t dot = memberText.rfind('.');
+    if (dot == std::string::npos) return line.Fail("write " + usage);
+    Result<ScriptMembers::Holder> h = ScriptMembers::ResolveHolder(*line.world(), path, memberText.substr(0, dot));
+    if (!h) return line.Fail(For("watch", std::move(h.error())));
+    const std::string name = memberText.substr(dot + 1);
+    const FieldInfo* f = h->type->FindField(name, kAnyAccess | kInstance);
+    if (!f || !f->type || !f->type->asEventList) {
+        std::vector<std::string> events;
+        for (const FieldInfo* e : h->type->InstanceFields())
+            if (e->type && e->type->asEventList) events.push_back(e->name);
+        return line.Fail("watch: " + ScriptValues::TypeName(h->type) + " has no event list " + Quoted(name) +
+                         NameSuggestions::Hint(name, events, 12));
+    }
+    EventListBase* list = f->type->asEventList(f->address(h->instance));
+    auto count = std::make_shared<int>(0);
+    const std::string label = path + " " + memberText;
+    const bool plain = dynamic_cast<EventList<void>*>(list) != nullptr;
+    if (plain)
+        static_cast<EventList<void>*>(list)->AddListener(
+            [label, count] { Log::Info("[Script] event '{0}' raised ({1})", label, ++*count); });
+    else if (!Listen<int, float, bool, std::string>(list, label, count))
+        return line.Fail("watch: the event list " + Quoted(name) + " passes a " +
+                         ScriptValues::TypeName(list->ArgumentType()) + ", which a script cannot watch");
+    return ScriptOutcome::Continue;
+}
+
 }  // namespace
 
 void ScriptBuiltins::RegisterMembers() {
@@ -258,6 +304,10 @@ void ScriptBuiltins::RegisterMembers() {
         "prints a field or readable property; print <object path> <Type> prints the whole component,\n"
         "print <Type>.<member> a static one (print Screen.width, print QualitySettings.shadowDistance)",
         Print);
+    add("watch", "", "watch <object path> <Type>.<event list>",
+        "logs each raise of a designer event list from now on: \"[Script] event '<path> <Type>.<name>' raised (N)\"\n"
+        "with the value it passes; expect log checks it",
+        Watch);
     add("expect", "scene", "expect scene <Name>", "the active scene is Name", ExpectScene);
     add("expect", "log", "expect log <text>", "some log line so far contains the text", ExpectLog);
     add("expect", "count", "expect count <Type> <op> <n>",
