@@ -275,7 +275,8 @@ void ScriptBuiltins::RegisterSession() {
         "click ...",
         If, true);
     add(
-        "fail", "fail <text>", "fails the script with the text (after if: if log Error then fail \"no error expected\")",
+        "fail", "fail <text>",
+        "fails the script with the text (after if: if log Error then fail \"no error expected\")",
         [](ScriptLine& line) {
             std::string text = line.Rest();
             return line.Fail("fail: " + (text.empty() ? std::string("the script says so") : text));

@@ -4,10 +4,10 @@
 
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Reflection/EventList.h"
 #include "Platform/Core/NameSuggestions.h"
 #include "Platform/Core/SceneObject.h"
 #include "Platform/Core/World.h"
+#include "Platform/Reflection/EventList.h"
 #include "Platform/Reflection/TypeBuilder.h"
 #include "Platform/Runner/GameRunner.h"
 #include "Platform/Runner/ObjectPath.h"
@@ -246,7 +246,8 @@ template <class T, class... More>
 bool Listen(EventListBase* list, const std::string& label, std::shared_ptr<int> count) {
     if (auto* typed = dynamic_cast<EventList<T>*>(list)) {
         typed->AddListener([label, count](const T& v) {
-            Log::Info("[Script] event '{0}' raised ({1}): {2}", label, ++*count, ScriptValues::Format(ValueTraits<T>::To(v)));
+            Log::Info("[Script] event '{0}' raised ({1}): {2}", label, ++*count,
+                      ScriptValues::Format(ValueTraits<T>::To(v)));
         });
         return true;
     }
@@ -260,7 +261,8 @@ ScriptOutcome Watch(ScriptLine& line) {
     if (!line.Next(path) || !line.Next(memberText) || !line.AtEnd()) return line.Fail("write " + usage);
     const size_t dot = memberText.rfind('.');
     if (dot == std::string::npos) return line.Fail("write " + usage);
-    Result<ScriptMembers::Holder> h = ScriptMembers::ResolveHolder(*line.world(), path, memberText.substr(0, dot));
+    Result<ScriptMembers::Holder> h =
+        ScriptMembers::ResolveHolder(*line.world(), path, memberText.substr(0, dot));
     if (!h) return line.Fail(For("watch", std::move(h.error())));
     const std::string name = memberText.substr(dot + 1);
     const FieldInfo* f = h->type->FindField(name, kAnyAccess | kInstance);
@@ -305,7 +307,8 @@ void ScriptBuiltins::RegisterMembers() {
         "print <Type>.<member> a static one (print Screen.width, print QualitySettings.shadowDistance)",
         Print);
     add("watch", "", "watch <object path> <Type>.<event list>",
-        "logs each raise of a designer event list from now on: \"[Script] event '<path> <Type>.<name>' raised (N)\"\n"
+        "logs each raise of a designer event list from now on: \"[Script] event '<path> <Type>.<name>' "
+        "raised (N)\"\n"
         "with the value it passes; expect log checks it",
         Watch);
     add("expect", "scene", "expect scene <Name>", "the active scene is Name", ExpectScene);

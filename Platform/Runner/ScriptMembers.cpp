@@ -85,6 +85,39 @@ bool ReadOne(void* holder, const TypeInfo* type, const std::string& name, bool s
     return false;
 }
 
+// One step of a chain: a member, or "member#N", the N-th item (from 1) of the list it holds.
+bool ReadStep(void* holder, const TypeInfo* type, const std::string& step, bool statics, Value& v,
+              const TypeInfo*& memberType, std::string& why) {
+    size_t hash = step.rfind('#');
+    long nth = 0;
+    std::string name = step;
+    if (hash != std::string::npos && hash + 1 < step.size() &&
+        ScriptValues::ParseLong(step.substr(hash + 1), nth)) {
+        name = step.substr(0, hash);
+    } else {
+        nth = 0;
+    }
+    if (!ReadOne(holder, type, name, statics, v, memberType)) {
+        why = ScriptMembers::NoMember(type, name, ScriptMembers::Want::Read);
+        return false;
+    }
+    if (hash == std::string::npos || name == step) return true;
+    if (v.kind() != Value::Kind::List) {
+        why = "'" + name + "' holds a " + ScriptValues::TypeName(memberType) + ", not a list to take item " +
+              std::to_string(nth) + " of";
+        return false;
+    }
+    const auto& items = v.AsList();
+    if (nth < 1 || static_cast<size_t>(nth) > items.size()) {
+        why = "counting starts at 1 and '" + name + "' holds " + std::to_string(items.size()) + " item(s)";
+        return false;
+    }
+    Value item = items[static_cast<size_t>(nth - 1)];
+    v = std::move(item);
+    memberType = memberType && memberType->kind == TypeKind::List ? memberType->element : nullptr;
+    return true;
+}
+
 // The setter of a member: the property's when it has one (it guards the value), else the field's.
 const std::function<bool(void*, const Value&)>* Setter(const TypeInfo* type, const std::string& name,
                                                        bool statics, const TypeInfo*& memberType) {
@@ -130,8 +163,8 @@ Result<ScriptMembers::Member> Walk(void* holder, const TypeInfo* type, bool stat
     for (size_t i = 0; i + 1 < chain.size(); ++i) {
         Value v;
         const TypeInfo* vt = nullptr;
-        if (!ReadOne(holder, type, chain[i], statics && i == 0, v, vt))
-            return DataError(ScriptMembers::NoMember(type, chain[i], ScriptMembers::Want::Read));
+        std::string why;
+        if (!ReadStep(holder, type, chain[i], statics && i == 0, v, vt, why)) return DataError(why);
         m.steps.push_back({holder, type, chain[i], v});
         if (v.kind() == Value::Kind::Record && v.AsRecord().data && v.AsRecord().type) {
             holder = v.AsRecord().data.get();
@@ -161,6 +194,8 @@ Result<ScriptMembers::Member> Walk(void* holder, const TypeInfo* type, bool stat
     } else if (want == ScriptMembers::Want::Write) {
         const TypeInfo* ignored = nullptr;
         found = Setter(type, m.name, last, ignored) != nullptr;
+    } else if (size_t hash = m.name.rfind('#'); hash != std::string::npos) {
+        found = true;  // "list#N": read and checked by `Read`
     } else {
         found = (type->FindField(m.name, Binding(last)) && type->FindField(m.name, Binding(last))->get) ||
                 (type->FindProperty(m.name, Binding(last)) &&
@@ -286,8 +321,8 @@ Result<ScriptMembers::Member> ScriptMembers::ResolveStatic(std::string_view memb
 
 Result<Value> ScriptMembers::Read(const Member& m, const TypeInfo*& type) {
     Value v;
-    if (!ReadOne(m.holder, m.holderType, m.name, m.isStatic, v, type))
-        return DataError(NoMember(m.holderType, m.name, Want::Read));
+    std::string why;
+    if (!ReadStep(m.holder, m.holderType, m.name, m.isStatic, v, type, why)) return DataError(why);
     return v;
 }
 
@@ -306,6 +341,9 @@ Status ScriptMembers::Write(const Member& m, std::string_view text, const Script
         if (s.value.kind() != Value::Kind::Record || !s.value.AsRecord().type ||
             !s.value.AsRecord().type->IsValueType())
             break;
+        if (s.member.find('#') != std::string::npos)
+            return DataError("'" + s.member +
+                             "' is an item of a list of values: it cannot be written through");
         const TypeInfo* ignored = nullptr;
         const auto* back = Setter(s.type, s.member, m.steps.front().holder == nullptr && i == 0, ignored);
         if (!back) return DataError(Quoted(s.member) + " cannot be written (it has no setter)");

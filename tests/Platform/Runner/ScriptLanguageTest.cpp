@@ -85,7 +85,8 @@ protected:
         Log::SetConsole(false);
         GameRunner::ClearStop();
         Cursor::Reset();
-        Material::Create("RunnerPaint", std::make_shared<Shader>("RunnerShader", std::vector<std::string>{"_Color"}));
+        Material::Create("RunnerPaint",
+                         std::make_shared<Shader>("RunnerShader", std::vector<std::string>{"_Color"}));
         scenes.Json("LanguageHome", R"json({"objects": [
             {"name": "Probe", "components": [{"type": "LanguageProbe"},
                 {"type": "MeshRenderer", "fields": {"sharedMaterials": ["RunnerPaint"]}}]},
@@ -158,12 +159,14 @@ TEST(ScriptHeaderTest, ReadsOptionsAndNeedsFromTheLeadingComments) {
         const char* text;
         const char* says;
     };
-    for (Case c : {Case{"# options: --data-dir /etc\n", "line 1: a script's header cannot set --data-dir"},
-                   Case{"#\n# options: --frames 9\n", "line 2: a script's header cannot set --frames"},
-                   Case{"# options: --scene HeaderScen\n", "no scene is named 'HeaderScen'; did you mean 'HeaderScene'?"},
-                   Case{"# options: --device iPhone14.5\n", "no device profile is named 'iPhone14.5'; did you mean"},
-                   Case{"# options: --bogus\n", "a script's header cannot set --bogus"},
-                   Case{"# needs: ../outside\n", "'needs:' takes a file name inside the data folder"}}) {
+    for (Case c :
+         {Case{"# options: --data-dir /etc\n", "line 1: a script's header cannot set --data-dir"},
+          Case{"#\n# options: --frames 9\n", "line 2: a script's header cannot set --frames"},
+          Case{"# options: --scene HeaderScen\n",
+               "no scene is named 'HeaderScen'; did you mean 'HeaderScene'?"},
+          Case{"# options: --device iPhone14.5\n", "no device profile is named 'iPhone14.5'; did you mean"},
+          Case{"# options: --bogus\n", "a script's header cannot set --bogus"},
+          Case{"# needs: ../outside\n", "'needs:' takes a file name inside the data folder"}}) {
         SCOPED_TRACE(c.text);
         Result<ScriptHeader> bad = ScriptHeader::Read(c.text);
         ASSERT_FALSE(bad);
@@ -186,7 +189,8 @@ TEST_F(ScriptLanguageTest, AHeaderSetsTheRunAndAMissingNeedStopsItBeforeBoot) {
     RunnerOptions o = Options();
     o.dataDir.reset();
     o.scene = "SplashScene";
-    EXPECT_EQ(Run("# options: --scene LanguageHome --fresh-data\nexpect scene LanguageHome\n", o), 0) << err.str();
+    EXPECT_EQ(Run("# options: --scene LanguageHome --fresh-data\nexpect scene LanguageHome\n", o), 0)
+        << err.str();
     const std::string s = out.str();
     const std::string marker = "data folder:   ";
     std::string folder = s.substr(s.find(marker) + marker.size());
@@ -194,9 +198,11 @@ TEST_F(ScriptLanguageTest, AHeaderSetsTheRunAndAMissingNeedStopsItBeforeBoot) {
     EXPECT_NE(folder.find("rpg-game-run-"), std::string::npos) << s;
     EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
 
-    EXPECT_EQ(Run("# A continued run.\n# needs: save.json (left by an earlier run)\nexpect scene LanguageHome\n"), 1);
-    EXPECT_NE(err.str().find("script.txt:2: this script needs 'save.json' in the data folder '" + data.path() +
-                             "' (left by an earlier run), and there is none there."),
+    EXPECT_EQ(
+        Run("# A continued run.\n# needs: save.json (left by an earlier run)\nexpect scene LanguageHome\n"),
+        1);
+    EXPECT_NE(err.str().find("script.txt:2: this script needs 'save.json' in the data folder '" +
+                             data.path() + "' (left by an earlier run), and there is none there."),
               std::string::npos)
         << err.str();
     EXPECT_EQ(runner->framesRun(), 0);
@@ -295,9 +301,10 @@ expect field Probe LanguageProbe.events == "down up click down up "
 }
 
 TEST_F(ScriptLanguageTest, FramesTakeAChosenLengthAndTheKeyboardCanBeAbsent) {
-    EXPECT_EQ(Run("frames 2 1/16\nexpect field Time.unscaledDeltaTime == 0.0625\nexpect field Time.time == 0.125\n"
-                  "frames 1 0.01\nexpect field Time.deltaTime == 0.01\n"),
-              0)
+    EXPECT_EQ(
+        Run("frames 2 1/16\nexpect field Time.unscaledDeltaTime == 0.0625\nexpect field Time.time == 0.125\n"
+            "frames 1 0.01\nexpect field Time.deltaTime == 0.01\n"),
+        0)
         << err.str();
     for (const char* bad : {"frames 1 0", "frames 1 1/0", "frames 1 soon", "frames 1 20"}) {
         EXPECT_EQ(Run(std::string(bad) + "\n"), 1) << bad;
@@ -310,7 +317,8 @@ TEST_F(ScriptLanguageTest, FramesTakeAChosenLengthAndTheKeyboardCanBeAbsent) {
 }
 
 TEST_F(ScriptLanguageTest, IfRunsItsCommandOnlyWhenItsTestHolds) {
-    EXPECT_EQ(Run(R"(if field Canvas/Hidden SceneObject.activeSelf == true then set Probe LanguageProbe.touched = 1
+    EXPECT_EQ(
+        Run(R"(if field Canvas/Hidden SceneObject.activeSelf == true then set Probe LanguageProbe.touched = 1
 expect field Probe LanguageProbe.touched == 0
 if field Canvas/Label SceneObject.activeSelf == true then set Probe LanguageProbe.touched = 2
 expect field Probe LanguageProbe.touched == 2
@@ -318,7 +326,7 @@ if field Nobody SceneObject.activeSelf == true then set Probe LanguageProbe.touc
 if scene LanguageHome then if count LanguageProbe == 1 then set Probe LanguageProbe.events = "then it ran"
 expect field Probe LanguageProbe.events == "then it ran"
 )"),
-              0)
+        0)
         << err.str();
     EXPECT_NE(out.str().find("expectations:  3 held, 0 failed"), std::string::npos) << out.str();
     for (const char* bad : {"if field Probe LanguageProbe.touched == 0", "if wait 1 then frames 1",
@@ -329,22 +337,25 @@ expect field Probe LanguageProbe.events == "then it ran"
 }
 
 TEST_F(ScriptLanguageTest, LsInspectDescribeAndPrintShowTheWorld) {
-    EXPECT_EQ(Run("ls\nls Pack\ninspect Canvas/Hidden/Go\ndescribe LanguageProbe\ndescribe Probe LanguageProbe\n"
-                  "print Probe LanguageProbe\n"),
-              0)
+    EXPECT_EQ(
+        Run("ls\nls Pack\ninspect Canvas/Hidden/Go\ndescribe LanguageProbe\ndescribe Probe LanguageProbe\n"
+            "print Probe LanguageProbe\n"),
+        0)
         << err.str();
     const std::string o = out.str();
     for (const char* piece :
          {"the roots: 3 objects\n  Probe  LanguageProbe, MeshRenderer\n  Canvas/  (5 children)\n",
           "Pack: 3 objects\n  Grunt\n  Grunt#2\n  Villager\n",
           "Canvas/Hidden/Go: tag Untagged, layer 0, active (a parent is inactive), 0 children\n",
-          "  field mood: Mood\n", "  field mood: Mood = Calm\n", "  method Touch(list of SceneObject reference, float)\n",
-          "  method Later(callback)\n", "Probe LanguageProbe:\n  events = \n"})
+          "  field mood: Mood\n", "  field mood: Mood = Calm\n",
+          "  method Touch(list of SceneObject reference, float)\n", "  method Later(callback)\n",
+          "Probe LanguageProbe:\n  events = \n"})
         EXPECT_NE(o.find(piece), std::string::npos) << piece << "\nin:\n" << o;
 }
 
 TEST_F(ScriptLanguageTest, SetGoesThroughASetterThatGuardsTheValue) {
-    EXPECT_EQ(Run("set Canvas/Volume Slider.value = 7\nexpect field Canvas/Volume Slider.value == 1\n"), 0) << err.str();
+    EXPECT_EQ(Run("set Canvas/Volume Slider.value = 7\nexpect field Canvas/Volume Slider.value == 1\n"), 0)
+        << err.str();
 }
 
 TEST_F(ScriptLanguageTest, DialogueStateAndMixerParametersHaveTheirOwnForms) {
@@ -374,7 +385,8 @@ expect mixer RunnerMixer MusicVolume ~= -12.5 +- 0.01
         const char* says;
     };
     for (Case c : {Case{"set quest FindTheRing = Won", "'Won' is not a quest state"},
-                   Case{"print mixer RunnerMixer MusicVol", "exposes no parameter 'MusicVol'; did you mean 'MusicVolume'?"},
+                   Case{"print mixer RunnerMixer MusicVol",
+                        "exposes no parameter 'MusicVol'; did you mean 'MusicVolume'?"},
                    Case{"print mixer NoMixer MusicVolume", "no mixer is named 'NoMixer'"}}) {
         EXPECT_EQ(Run(std::string(c.line) + "\n"), 1) << c.line;
         EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
@@ -387,15 +399,17 @@ TEST_F(ScriptLanguageTest, CommonMistakesAreSaidPlainly) {
         const char* says;
     };
     for (Case c :
-         {Case{"print Pack/Grunt#0 SceneObject.name",
-               "counting starts at 1 (Grunt#1 is the first) and there are only 2 objects named 'Grunt' there"},
+         {Case{
+              "print Pack/Grunt#0 SceneObject.name",
+              "counting starts at 1 (Grunt#1 is the first) and there are only 2 objects named 'Grunt' there"},
           Case{"print Pack/Villager#2 SceneObject.name",
                "counting starts at 1 and there is only 1 object named 'Villager' under 'Pack'"},
           Case{"print Canvas/Main Panel/New Game Button.interactable",
                "quote a path with spaces: write \"Canvas/Main Panel/New Game\""},
           Case{"expect field Canvas/Main Panel SceneObject.activeSelf == true",
                "quote a path with spaces: write \"Canvas/Main Panel\""},
-          Case{"click \"Canvas/Main Panel/New Game", "the double quote at column 7 is not closed (quote a path"},
+          Case{"click \"Canvas/Main Panel/New Game",
+               "the double quote at column 7 is not closed (quote a path"},
           Case{"set Probe LanguageProbe.mood = Angy", "'Angy' is not a value of Mood; did you mean 'Angry'?"},
           Case{"expect field Probe LanguageProbe.mood == Clam", "'Clam' is not a value of Mood"}}) {
         SCOPED_TRACE(c.line);
@@ -404,7 +418,9 @@ TEST_F(ScriptLanguageTest, CommonMistakesAreSaidPlainly) {
     }
 
     // A click that does nothing says why, and the run goes on.
-    EXPECT_EQ(Run("click Canvas/Hidden/Go\nclick Canvas/Off\nclick Canvas/Label\nclick Canvas/Main Panel/New Game\n"), 0);
+    EXPECT_EQ(Run("click Canvas/Hidden/Go\nclick Canvas/Off\nclick Canvas/Label\nclick Canvas/Main Panel/New "
+                  "Game\n"),
+              0);
     const auto& logged = runner->logLines();
     std::string all;
     for (const std::string& l : logged) all += l + "\n";
@@ -423,7 +439,9 @@ TEST_F(ScriptLanguageTest, TheSummaryCountsFailedCommandsAndTheFramesOfTheLastWo
     runner->Shutdown();
     const std::string s = runner->Summary("", 1);
     EXPECT_NE(s.find("commands:      3 failed"), std::string::npos) << s;
-    EXPECT_NE(s.find("frames:        3 since the last restart (8 in the run, 1 restart)\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("frames:        3 since the last restart (8 in the run, 1 restart)\n"),
+              std::string::npos)
+        << s;
     EXPECT_NE(s.find("game time:     0.046875 s\n"), std::string::npos) << s;
 }
 
