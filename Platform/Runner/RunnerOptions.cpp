@@ -48,11 +48,23 @@ stops the run at once, saying so, when the data folder holds no such file.
 Script language (one command a line; # starts a comment; quote arguments holding spaces):
 )";
     s += ScriptCommands::HelpText();
-    s += R"(Object paths name objects from a root: "Canvas/Play Button"; Grunt#2 is the second object
-named Grunt at that level, in scene order. Members are <Type>.<member>: a component type on the
-object (simple or full name), or SceneObject for the object itself.
-Values: numbers, true/false, text, enum value names, vectors and quaternions as (1, 2, 3),
-object paths for references. Operators: == != < <= > >= ~= (~= within 0.001, or VALUE +- TOL).
+    s += R"HELP(Object paths name objects from a root: "Canvas/Play Button" (quote a path with spaces in every
+command; click and pointer also take the rest of the line); Grunt#2 is the second object named
+Grunt at that level, in scene order, counting from 1. Members are <Type>.<member>: a component type
+on the object (simple or full name), or SceneObject for the object itself. Without an object path,
+<Type>.<member> names an engine service: Screen (width, height, refreshRate, fullScreenMode),
+QualitySettings (qualityLevel, levelName, shadowDistance, lodBias, maximumLODLevel,
+globalTextureMipmapLimit, antiAliasing, vSyncCount), Application (targetFrameRate), Cursor
+(lockState, visible), Time (time, deltaTime, unscaledTime, unscaledDeltaTime, realtimeSinceStartup,
+timeScale, frameCount), SystemInfo (deviceModel, operatingSystem, systemMemorySize).
+A member goes on through what it holds: MeshRenderer.sharedMaterial.color,
+MeshRenderer.material.mainTexture, Transform.position.y, Animator.currentState,
+Animator.normalizedTime, Brakken.Stats.stats#1.MaxValue (list#N: the N-th item, from 1).
+set goes through the member's setter (a slider clamps and raises its change event).
+Values: numbers, true/false, text, enum value names, vectors, quaternions and colours as (1, 2, 3),
+object paths (or null) for references, lists as [a, "b c"], a name for a callback (it logs
+"[Script] callback 'NAME' called (N)"), materials and textures by name. Operators:
+== != < <= > >= ~= (~= within 0.001, or VALUE +- TOL).
 
 Example (the story world's start; the demo scripts hold more):
   expect scene SplashScene
@@ -68,11 +80,15 @@ Example (the story world's start; the demo scripts hold more):
   call Grunt#2 Foemind.Agent.Kill
   quit
 
-Demo scripts: Assets/Demo/*.txt (main-road.txt is the default one).
-Exit codes: 0 passed; 1 a failed expectation, a bad command or a first scene that did not load;
-2 a usage error, an unreadable script or an unusable data folder; 128+N after signal N.
+Demo scripts: Assets/Demo/*.txt (main-road.txt is the default one); each runs as written with
+--script FILE, its first lines saying what it shows, its options and what it needs.
+Interactively on a terminal: line editing, the arrow keys recall earlier lines, Tab completes
+commands, object paths, types and members, Ctrl-C clears the line, Ctrl-D ends the run.
+Exit codes: 0 passed; 1 a failed expectation, a bad command or header, a file the script needs
+that is not there, or a first scene that did not load; 2 a usage error, an unreadable script or
+an unusable data folder; 128+N after signal N.
 A second Ctrl-C (or one while a frame has run for 3 s) ends the game at once, saving nothing.
-)";
+)HELP";
     return s;
 }
 
