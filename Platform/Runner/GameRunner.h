@@ -100,6 +100,8 @@ public:
     // What script values need: the world, and the callbacks a script passes by name (each logs
     // "[Script] callback 'NAME' called (N)" when called, N counting the calls of that name).
     ScriptValueContext ValueContext();
+    // How deep `if` lines are nested in the line under way (each `then` may start another).
+    int& ifDepth() { return ifDepth_; }
     // The run's closing block, as `Run` prints it.
     std::string Summary(const std::string& script, int exitCode) const;
 
@@ -140,6 +142,7 @@ private:
     int expectationsFailed_ = 0;
     int commandsFailed_ = 0;
     int restarts_ = 0;
+    int ifDepth_ = 0;
     std::string freshFolder_;  // the folder --fresh-data made, removed at the end
     std::vector<ScriptHeader::Need> needs_;
     std::shared_ptr<std::vector<std::pair<std::string, int>>> callbackCalls_;

@@ -179,18 +179,29 @@ ScriptOutcome PointerMove(ScriptLine& line) {
 }
 
 // "if <expectation> then <command>": the word "then" outside quotes and groups splits the line.
+// The command may be another if, a few deep.
+constexpr int kMostNestedIfs = 8;
+
 ScriptOutcome If(ScriptLine& line) {
+    int& depth = line.runner().ifDepth();
+    if (depth >= kMostNestedIfs)
+        return line.Fail("if: at most " + std::to_string(kMostNestedIfs) + " ifs may follow each other in one line");
+    struct Nested {
+        int& d;
+        explicit Nested(int& depth) : d(depth) { ++d; }
+        ~Nested() { --d; }
+    } nested(depth);
     std::string_view rest = line.Remaining();
     size_t at = std::string_view::npos;
     bool quoted = false;
-    int depth = 0;
+    int groups = 0;
     for (size_t i = 0; i + 4 <= rest.size(); ++i) {
         const char c = rest[i];
         if (c == '"') quoted = !quoted;
         if (quoted) continue;
-        if (c == '(' || c == '[') ++depth;
-        if (c == ')' || c == ']') --depth;
-        if (depth == 0 && rest.substr(i, 4) == "then" && i > 0 &&
+        if (c == '(' || c == '[') ++groups;
+        if (c == ')' || c == ']') --groups;
+        if (groups == 0 && rest.substr(i, 4) == "then" && i > 0 &&
             (rest[i - 1] == ' ' || rest[i - 1] == '\t') &&
             (i + 4 == rest.size() || rest[i + 4] == ' ' || rest[i + 4] == '\t')) {
             at = i;

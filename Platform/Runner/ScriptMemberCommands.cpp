@@ -39,7 +39,9 @@ DataError PathError(World& world, std::string_view raw, DataError e) {
     if (raw.empty() || raw.front() == '"') return e;
     std::string joined;
     size_t words = 0;
-    for (size_t i = 0; i <= raw.size(); ++i) {
+    // A name with spaces has a few words; a long line is not tried word by word.
+    constexpr size_t kMostWords = 8;
+    for (size_t i = 0; i <= raw.size() && words < kMostWords; ++i) {
         if (i < raw.size() && raw[i] != ' ' && raw[i] != '\t') continue;
         joined = std::string(raw.substr(0, i));
         if (++words >= 2 && ObjectPath::Resolve(world, joined))
@@ -73,7 +75,11 @@ Result<Named> ReadNamed(ScriptLine& line, Want want, const std::string& usage, b
     }
     if (Result<SceneObject*> o = ObjectPath::Resolve(world, first); !o)
         return PathError(world, raw, o.error());
-    if (allowWhole && second.find('.') == std::string::npos) {
+    // A word without a member ("Player PlayerLevelSystem"), or a dotted component type name
+    // ("Player Foemind.Agent"), names the whole component.
+    const TypeInfo* whole = TypeRegistry::Find(second);
+    if (allowWhole &&
+        (second.find('.') == std::string::npos || (whole && whole->IsSubclassOf(TypeOf<Component>())))) {
         Result<ScriptMembers::Holder> h = ScriptMembers::ResolveHolder(world, first, second);
         if (!h) return h.error();
         Named n;
@@ -81,17 +87,6 @@ Result<Named> ReadNamed(ScriptLine& line, Want want, const std::string& usage, b
         n.holder = *h;
         n.member.label = first + " " + second;
         return n;
-    }
-    if (allowWhole) {
-        if (const TypeInfo* t = TypeRegistry::Find(second); t && t->IsSubclassOf(TypeOf<Component>())) {
-            Result<ScriptMembers::Holder> h = ScriptMembers::ResolveHolder(world, first, second);
-            if (!h) return h.error();
-            Named n;
-            n.whole = true;
-            n.holder = *h;
-            n.member.label = first + " " + second;
-            return n;
-        }
     }
     Result<ScriptMembers::Member> m = ScriptMembers::Resolve(world, first, second, want);
     if (!m) return m.error();

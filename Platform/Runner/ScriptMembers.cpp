@@ -38,7 +38,7 @@ bool SplitName(std::string_view text, std::string& typeName, std::vector<std::st
         if (dot == std::string_view::npos) break;
         start = dot + 1;
     }
-    if (parts.size() < 2) return false;
+    if (parts.size() < 2 || parts.size() > ScriptMembers::kMostSteps + 1) return false;
     for (const std::string& p : parts)
         if (p.empty()) return false;
     size_t cut = parts.size() - 1;

@@ -33,6 +33,8 @@ class SceneObject;
 class ScriptMembers {
 public:
     enum class Want { Read, Write, Call };
+    // The longest chain a member may be (type name parts and members together).
+    static constexpr size_t kMostSteps = 32;
 
     // What a `<path> <Type>.<chain>` or `<Type>.<chain>` names, resolved up to the holder of its
     // last member.

@@ -150,6 +150,24 @@ void EventSystem::Dispatch(const PointerAction& action) {
     }
 }
 
+namespace {
+
+// The event data of a press on `hit`: the object that handles the press is the first one upward
+// with a down handler, else with a click handler.
+PointerEventData PressData(SceneObject* hit, const Ref<SceneObject>& hovered,
+                           const Ref<SceneObject>& selected) {
+    PointerEventData data;
+    data.pointerEnter = hovered;
+    data.rawPointerPress = hit;
+    SceneObject* press = HandlerTarget<IPointerDownHandler>(hit);
+    if (!press) press = HandlerTarget<IPointerClickHandler>(hit);
+    data.pointerPress = press;
+    data.selectedObject = selected;
+    return data;
+}
+
+}  // namespace
+
 void EventSystem::Press(SceneObject* target) {
     SceneObject* hit = IsHittable(target) ? target : nullptr;
     MoveTo(hit);
@@ -158,13 +176,7 @@ void EventSystem::Press(SceneObject* target) {
         return;
     }
     Ref<SceneObject> hitRef = hit;
-    PointerEventData data;
-    data.pointerEnter = hovered_;
-    data.rawPointerPress = hit;
-    SceneObject* press = HandlerTarget<IPointerDownHandler>(hit);
-    if (!press) press = HandlerTarget<IPointerClickHandler>(hit);
-    data.pointerPress = press;
-    data.selectedObject = selected_;
+    PointerEventData data = PressData(hit, hovered_, selected_);
     pressed_ = hit;
     Bubble<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
 
@@ -178,13 +190,7 @@ void EventSystem::Release() {
     pressed_.reset();
     if (!hit) return;
     Ref<SceneObject> hitRef = hit;
-    PointerEventData data;
-    data.pointerEnter = hovered_;
-    data.rawPointerPress = hit;
-    SceneObject* press = HandlerTarget<IPointerDownHandler>(hit);
-    if (!press) press = HandlerTarget<IPointerClickHandler>(hit);
-    data.pointerPress = press;
-    data.selectedObject = selected_;
+    PointerEventData data = PressData(hit, hovered_, selected_);
     Bubble<IPointerUpHandler>(hit, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
     // The click only when the pointer is still on the pressed object.
     if (!(hit = hitRef.get()) || hovered_.get() != hit) return;
