@@ -185,7 +185,8 @@ constexpr int kMostNestedIfs = 8;
 ScriptOutcome If(ScriptLine& line) {
     int& depth = line.runner().ifDepth();
     if (depth >= kMostNestedIfs)
-        return line.Fail("if: at most " + std::to_string(kMostNestedIfs) + " ifs may follow each other in one line");
+        return line.Fail("if: at most " + std::to_string(kMostNestedIfs) +
+                         " ifs may follow each other in one line");
     struct Nested {
         int& d;
         explicit Nested(int& depth) : d(depth) { ++d; }

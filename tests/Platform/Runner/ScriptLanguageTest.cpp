@@ -333,11 +333,12 @@ expect field Probe LanguageProbe.events == "then it ran"
                             "if field Probe LanguageProbe.tuched == 0 then frames 1"}) {
         EXPECT_EQ(Run(std::string(bad) + "\n"), 1) << bad;
         EXPECT_NE(err.str().find("script.txt:1: "), std::string::npos) << err.str();
-    }    // Each then may start another if, a few deep: a line of many is refused, not followed down.
+    }  // Each then may start another if, a few deep: a line of many is refused, not followed down.
     std::string deep;
     for (int i = 0; i < 2000; ++i) deep += "if scene LanguageHome then ";
     EXPECT_EQ(Run(deep + "frames 1\n"), 1);
-    EXPECT_NE(err.str().find("at most 8 ifs may follow each other in one line"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("at most 8 ifs may follow each other in one line"), std::string::npos)
+        << err.str();
     EXPECT_EQ(runner->framesRun(), 0);
 }
 
