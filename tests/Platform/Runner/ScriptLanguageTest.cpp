@@ -330,7 +330,8 @@ expect field Probe LanguageProbe.events == "then it ran"
         << err.str();
     EXPECT_NE(out.str().find("expectations:  3 held, 0 failed"), std::string::npos) << out.str();
     for (const char* bad : {"if field Probe LanguageProbe.touched == 0", "if wait 1 then frames 1",
-                            "if field Probe LanguageProbe.tuched == 0 then frames 1"}) {
+                            "if field Probe LanguageProbe.tuched == 0 then frames 1",
+                            "if scene LanguageHome then fail \"the menu was expected\""}) {
         EXPECT_EQ(Run(std::string(bad) + "\n"), 1) << bad;
         EXPECT_NE(err.str().find("script.txt:1: "), std::string::npos) << err.str();
     }  // Each then may start another if, a few deep: a line of many is refused, not followed down.
