@@ -194,13 +194,12 @@ Result<ScriptMembers::Member> Walk(void* holder, const TypeInfo* type, bool stat
     } else if (want == ScriptMembers::Want::Write) {
         const TypeInfo* ignored = nullptr;
         found = Setter(type, m.name, last, ignored) != nullptr;
-    } else if (size_t hash = m.name.rfind('#'); hash != std::string::npos) {
-        found = true;  // "list#N": read and checked by `Read`
     } else {
-        found = (type->FindField(m.name, Binding(last)) && type->FindField(m.name, Binding(last))->get) ||
-                (type->FindProperty(m.name, Binding(last)) &&
-                 type->FindProperty(m.name, Binding(last))->CanRead()) ||
-                Getter(type, m.name, last);
+        // "list#N" is read and checked by `Read`.
+        const FieldInfo* f = type->FindField(m.name, Binding(last));
+        const PropertyInfo* p = type->FindProperty(m.name, Binding(last));
+        found = (f && f->get) || (p && p->CanRead()) || Getter(type, m.name, last) ||
+                m.name.find('#') != std::string::npos;
     }
     if (!found) return DataError(ScriptMembers::NoMember(type, m.name, want));
     return m;
