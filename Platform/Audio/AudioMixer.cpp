@@ -5,8 +5,8 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "Platform/Audio/AssetFiles.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Resources/AssetFiles.h"
 
 namespace platform {
 namespace {
@@ -52,6 +52,12 @@ AudioMixer::AudioMixer(std::string name, std::vector<std::pair<std::string, floa
         }
         parameters_.push_back({std::move(n), v, v});
     }
+}
+
+std::vector<std::string> AudioMixer::ExposedParameters() const {
+    std::vector<std::string> names;
+    for (const Parameter& p : parameters_) names.push_back(p.name);
+    return names;
 }
 
 int AudioMixer::Index(std::string_view parameter) const {

@@ -4,6 +4,7 @@
 
 #include "Platform/Files/Files.h"
 #include "Platform/Json/FieldReader.h"
+#include "Platform/Json/Json.h"
 
 namespace platform::dialogue {
 
@@ -36,23 +37,29 @@ class EntryCheck {
 public:
     EntryCheck(const JsonDocument& doc, const JsonValue& root) : doc_(doc), root_(root) {}
 
-    // The node of the `index`th entry read from the list `key` (null entries were skipped).
-    const JsonValue& Entry(const char* key, size_t index) const {
-        const JsonValue* list = root_.Find(key);
+    // The node the record reader read as element `index` of the list `key` in `parent` (it
+    // skipped null elements); `parent` itself when there is none.
+    static const JsonValue& Entry(const JsonValue& parent, const char* key, size_t index) {
+        const JsonValue* list = parent.Find(key);
         size_t n = 0;
         if (list)
             for (const JsonValue& item : list->items())
                 if (!item.IsNull() && n++ == index) return item;
-        return root_;
+        return parent;
     }
-    DataError Fail(const char* key, size_t index, const char* member, std::string message) const {
-        const JsonValue& entry = Entry(key, index);
+    DataError Fail(const JsonValue& entry, std::string path, const char* member, std::string message) const {
         const JsonValue* at = member ? entry.Find(member) : nullptr;
         DataError e = doc_.ErrorAt(at ? *at : entry, std::move(message));
-        e.path =
-            std::string(key) + "[" + std::to_string(index) + "]" + (member ? std::string(".") + member : "");
+        e.path = std::move(path) + (member ? std::string(".") + member : "");
         return e;
     }
+    DataError Fail(const char* key, size_t index, const char* member, std::string message) const {
+        return Fail(Entry(root_, key, index), Path(key, index), member, std::move(message));
+    }
+    static std::string Path(const char* key, size_t index) {
+        return std::string(key) + "[" + std::to_string(index) + "]";
+    }
+    const JsonValue& root() const { return root_; }
 
 private:
     const JsonDocument& doc_;
@@ -74,9 +81,19 @@ Status CheckEntries(const DialogueDatabase& db, const EntryCheck& check) {
         if (!ParseQuestState(q.state))
             return check.Fail("quests", i, "state", "\"" + q.name + "\": unknown state '" + q.state + "'");
     }
-    for (size_t i = 0; i < db.conversations.size(); ++i)
-        if (db.conversations[i].title.empty())
-            return check.Fail("conversations", i, nullptr, "the conversation has no title");
+    for (size_t i = 0; i < db.conversations.size(); ++i) {
+        const DialogueDatabase::ConversationEntry& c = db.conversations[i];
+        if (c.title.empty()) return check.Fail("conversations", i, nullptr, "the conversation has no title");
+        const JsonValue& entry = EntryCheck::Entry(check.root(), "conversations", i);
+        for (size_t j = 0; j < c.lines.size(); ++j) {
+            const float s = c.lines[j].seconds;
+            if (!(s >= 0 && s <= DialogueDatabase::Line::kMaxSeconds))
+                return check.Fail(EntryCheck::Entry(entry, "lines", j),
+                                  EntryCheck::Path("conversations", i) + "." + EntryCheck::Path("lines", j),
+                                  "seconds",
+                                  Json::NumberText(s) + " is not a number of seconds from 0 to 600");
+        }
+    }
     return {};
 }
 
@@ -113,8 +130,16 @@ void DialogueDatabase::QuestEntry::Reflect(TypeBuilder<QuestEntry>& b) {
         .Field("state", &QuestEntry::state)
         .Field("title", &QuestEntry::title);
 }
+void DialogueDatabase::Line::Reflect(TypeBuilder<Line>& b) {
+    b.Flags(kTypeSerializable)
+        .Field("actor", &Line::actor)
+        .Field("text", &Line::text)
+        .Field("seconds", &Line::seconds);
+}
 void DialogueDatabase::ConversationEntry::Reflect(TypeBuilder<ConversationEntry>& b) {
-    b.Flags(kTypeSerializable).Field("title", &ConversationEntry::title);
+    b.Flags(kTypeSerializable)
+        .Field("title", &ConversationEntry::title)
+        .Field("lines", &ConversationEntry::lines);
 }
 void DialogueDatabase::Reflect(TypeBuilder<DialogueDatabase>& b) {
     b.Flags(kTypeSerializable)
@@ -127,9 +152,11 @@ void DialogueDatabase::Reflect(TypeBuilder<DialogueDatabase>& b) {
 using VariableEntry = DialogueDatabase::VariableEntry;
 using QuestEntry = DialogueDatabase::QuestEntry;
 using ConversationEntry = DialogueDatabase::ConversationEntry;
+using ConversationLine = DialogueDatabase::Line;
 PLATFORM_REGISTER_TYPE(VariableEntry, "Dialogue.DialogueDatabase.VariableEntry")
 PLATFORM_REGISTER_TYPE(QuestEntry, "Dialogue.DialogueDatabase.QuestEntry")
 PLATFORM_REGISTER_TYPE(ConversationEntry, "Dialogue.DialogueDatabase.ConversationEntry")
+PLATFORM_REGISTER_TYPE(ConversationLine, "Dialogue.DialogueDatabase.Line")
 PLATFORM_REGISTER_TYPE(DialogueDatabase, "Dialogue.DialogueDatabase")
 
 }  // namespace platform::dialogue

@@ -8,14 +8,20 @@
 //                      { "name": "Gold", "type": "Number", "value": "0" },
 //                      { "name": "Greeting", "type": "Text", "value": "Hello" } ],
 //       "quests": [ { "name": "FindTheSword", "state": "Unassigned", "title": "Find the sword" } ],
-//       "conversations": [ { "title": "Blacksmith" } ] }
+//       "conversations": [ { "title": "Blacksmith",
+//                            "lines": [ { "actor": "Blacksmith", "text": "Welcome.", "seconds": 3 } ] } ] }
+//
+// A conversation's lines are shown one after the other, each for its `seconds` (a number from 0
+// to 600, 3 when left out); after the last one the conversation ends. A conversation without
+// lines runs until something stops it.
 //
 // The file is read as this reflected record by the record reader (Json.h: unknown keys ignored,
 // the last duplicate wins, null entries skipped); a member that should be text also takes a
 // number or true/false, as its text. Then every entry is checked: a blank name or title, a value
-// that does not fit its type, an unknown quest state fail the load. A "Number" value is read as a
-// Lua integer when it is a whole decimal number, else as a float. A failure names the file, the
-// line and column and the entry ("Database.json:4:9: variables[0].value: ...").
+// that does not fit its type, an unknown quest state, a line's seconds outside 0 to 600 fail the
+// load. A "Number" value is read as a Lua integer when it is a whole decimal number, else as a
+// float. A failure names the file, the line and column and the entry
+// ("Database.json:4:9: variables[0].value: ...").
 #pragma once
 
 #include <optional>
@@ -46,9 +52,17 @@ struct DialogueDatabase {
         std::string state = "Unassigned";
         std::string title;  // shown by the quest tracker; the name when blank
     };
+    struct Line {
+        PLATFORM_RECORD(Line)
+        static constexpr float kMaxSeconds = 600.0f;
+        std::string actor;  // who speaks; the conversation's title when blank
+        std::string text;
+        float seconds = 3.0f;
+    };
     struct ConversationEntry {
         PLATFORM_RECORD(ConversationEntry)
         std::string title;
+        std::vector<Line> lines;
     };
 
     std::string name;

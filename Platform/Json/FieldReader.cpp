@@ -20,11 +20,12 @@ namespace {
 // never registered) by their C++ name.
 std::string ReadableName(const TypeInfo* t) {
     const std::string& n = t->name;
-    if (n.empty() || !(std::isdigit(static_cast<unsigned char>(n[0])) || (n[0] == 'N' && n.size() > 1 &&
-                                                                          std::isdigit(static_cast<unsigned char>(n[1])))))
+    if (n.empty() || !(std::isdigit(static_cast<unsigned char>(n[0])) ||
+                       (n[0] == 'N' && n.size() > 1 && std::isdigit(static_cast<unsigned char>(n[1])))))
         return n;
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(n.c_str(), nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(n.c_str(), nullptr, nullptr, &status),
+                                             std::free);
     return status == 0 && d ? std::string(d.get()) : n;
 }
 
@@ -97,7 +98,8 @@ std::string FieldPath::Text() const {
     return s;
 }
 
-DataError FieldReader::Fail(const JsonValue& at, JsonError kind, std::string message, const FieldPath& where) const {
+DataError FieldReader::Fail(const JsonValue& at, JsonError kind, std::string message,
+                            const FieldPath& where) const {
     DataError e = MakeJsonError(kind, std::move(message));
     int line = 0, column = 0;
     doc_.Locate(at, line, column);
@@ -107,7 +109,8 @@ DataError FieldReader::Fail(const JsonValue& at, JsonError kind, std::string mes
 }
 
 template <class Sink>
-Status FieldReader::Read(const JsonValue& n, const TypeInfo* t, Sink sink, const FieldPath& w, bool& present) {
+Status FieldReader::Read(const JsonValue& n, const TypeInfo* t, Sink sink, const FieldPath& w,
+                         bool& present) {
     constexpr bool kDry = std::is_same_v<Sink, Dry>;
     constexpr bool kAt = std::is_same_v<Sink, At>;
     present = true;
@@ -178,8 +181,9 @@ Status FieldReader::Read(const JsonValue& n, const TypeInfo* t, Sink sink, const
                 if (!ev) {
                     std::vector<std::string> names;
                     for (const EnumValueInfo& e : t->enumValues) names.push_back(e.name);
-                    DataError e = Fail(n, JsonError::WrongType,
-                                       "'" + std::string(n.AsString()) + "' is not a value of " + ReadableName(t), w);
+                    DataError e =
+                        Fail(n, JsonError::WrongType,
+                             "'" + std::string(n.AsString()) + "' is not a value of " + ReadableName(t), w);
                     e.suggestions = NameSuggestions::Nearest(n.AsString(), names);
                     return e;
                 }
@@ -187,8 +191,8 @@ Status FieldReader::Read(const JsonValue& n, const TypeInfo* t, Sink sink, const
             } else if (JsonError e = n.ToInt(v); e != JsonError::None) {
                 return Fail(n, e,
                             e == JsonError::OutOfRange ? "the number is out of the int range"
-                            : rules_.enumNames         ? "expected an enum value name or an integer, " + Got(n)
-                                                       : "expected an integer, " + Got(n),
+                            : rules_.enumNames ? "expected an enum value name or an integer, " + Got(n)
+                                               : "expected an integer, " + Got(n),
                             w);
             } else if (kDry && rules_.warnings && !t->enumValues.empty()) {
                 bool known = false;
@@ -270,7 +274,8 @@ Status FieldReader::ReadRecordValue(const JsonValue& n, const TypeInfo* t, Sink 
         const bool euler = t == TypeOf<Quaternion>() && items.size() == 3;
         if (items.size() != static_cast<size_t>(arity) && !euler)
             return Fail(n, JsonError::WrongType,
-                        "expected " + std::to_string(arity) + " numbers" + (t == TypeOf<Quaternion>() ? " (or 3 Euler angles)" : ""),
+                        "expected " + std::to_string(arity) + " numbers" +
+                            (t == TypeOf<Quaternion>() ? " (or 3 Euler angles)" : ""),
                         w);
         float f[4] = {0, 0, 0, 0};
         for (size_t i = 0; i < items.size(); ++i) {
@@ -302,7 +307,8 @@ Status FieldReader::ReadRecordValue(const JsonValue& n, const TypeInfo* t, Sink 
     }
     if (!n.IsObject())
         return Fail(n, JsonError::WrongType,
-                    std::string(rules_.namedAssets && (t->flags & kTypeNamedAsset) ? "expected a name or " : "expected ") +
+                    std::string(rules_.namedAssets && (t->flags & kTypeNamedAsset) ? "expected a name or "
+                                                                                   : "expected ") +
                         "an object of " + ReadableName(t) + " fields, " + Got(n),
                     w);
     if constexpr (kDry) {
@@ -314,7 +320,8 @@ Status FieldReader::ReadRecordValue(const JsonValue& n, const TypeInfo* t, Sink 
     } else {
         std::shared_ptr<void> data;
         const BoxedValue* now = sink.current && !rules_.recordsFromDefaults &&
-                                        sink.current->kind() == Value::Kind::Record && sink.current->AsRecord().data
+                                        sink.current->kind() == Value::Kind::Record &&
+                                        sink.current->AsRecord().data
                                     ? &sink.current->AsRecord()
                                     : nullptr;
         // A copy, never the current value itself: it may be shared with the caller's record.
@@ -331,7 +338,8 @@ Status FieldReader::ReadRecordValue(const JsonValue& n, const TypeInfo* t, Sink 
 }
 
 template <class Sink>
-Status FieldReader::ReadList(const JsonValue& n, const TypeInfo* t, Sink sink, const FieldPath& w, bool& present) {
+Status FieldReader::ReadList(const JsonValue& n, const TypeInfo* t, Sink sink, const FieldPath& w,
+                             bool& present) {
     constexpr bool kDry = std::is_same_v<Sink, Dry>;
     constexpr bool kAt = std::is_same_v<Sink, At>;
     if (!n.IsArray()) return Fail(n, JsonError::WrongType, "expected an array, " + Got(n), w);
@@ -366,8 +374,8 @@ Status FieldReader::ReadList(const JsonValue& n, const TypeInfo* t, Sink sink, c
     return {};
 }
 
-Status FieldReader::Members(const JsonValue& object, const TypeInfo* type, void* instance, const FieldPath* where,
-                            bool inPlace) {
+Status FieldReader::Members(const JsonValue& object, const TypeInfo* type, void* instance,
+                            const FieldPath* where, bool inPlace) {
     const DataMembers& table = DataMembers::Of(type);
     size_t hint = 0;
     for (const JsonValue& m : object.members()) {
@@ -393,8 +401,10 @@ Status FieldReader::Members(const JsonValue& object, const TypeInfo* type, void*
         bool present = false;
         if (d->field && t->asEventList) {
             if (m.IsNull()) continue;
-            if (!hooks_) return Fail(m, JsonError::Unsupported, "an event list cannot be read from data", here);
-            EventListBase* list = instance && d->field->address ? t->asEventList(d->field->address(instance)) : nullptr;
+            if (!hooks_)
+                return Fail(m, JsonError::Unsupported, "an event list cannot be read from data", here);
+            EventListBase* list =
+                instance && d->field->address ? t->asEventList(d->field->address(instance)) : nullptr;
             if (Status s = hooks_->ReadEvents(m, t, list, here); !s) return s;
             continue;
         }
@@ -413,7 +423,9 @@ Status FieldReader::Members(const JsonValue& object, const TypeInfo* type, void*
         Value v;
         Value current;
         if (t->kind == TypeKind::Record && !rules_.recordsFromDefaults)
-            current = d->field ? d->field->get(instance) : d->property->CanRead() ? d->property->get(instance) : Value();
+            current = d->field                 ? d->field->get(instance)
+                      : d->property->CanRead() ? d->property->get(instance)
+                                               : Value();
         if (Status s = Read(m, t, Boxed{&v, &current}, here, present); !s) return s;
         if (present && !(d->field ? d->field->set(instance, v) : d->property->set(instance, v)))
             return Fail(m, JsonError::WrongType, "the value does not fit a " + TypeLabel(t), here);
@@ -423,7 +435,8 @@ Status FieldReader::Members(const JsonValue& object, const TypeInfo* type, void*
 
 Status FieldReader::ReadRecord(const JsonValue& object, const TypeInfo* type, void* record) {
     if (!object.IsObject()) {
-        DataError e = Fail(object, JsonError::NotAnObject, JsonErrorText(JsonError::NotAnObject), FieldPath{});
+        DataError e =
+            Fail(object, JsonError::NotAnObject, JsonErrorText(JsonError::NotAnObject), FieldPath{});
         e.path.clear();
         return e;
     }

@@ -69,7 +69,8 @@ class FieldReaderHooks {
 public:
     // A reference (`TypeKind::Ref` to `type->element`) given as `node` (never null): checks it,
     // and with `out` resolves it to the built object.
-    virtual Status ReadRef(const JsonValue& node, const TypeInfo* type, Value* out, const FieldPath& where) = 0;
+    virtual Status ReadRef(const JsonValue& node, const TypeInfo* type, Value* out,
+                           const FieldPath& where) = 0;
     // An event list (`type->asEventList`) given as `node`: checks its calls, and with `list` adds
     // them.
     virtual Status ReadEvents(const JsonValue& node, const TypeInfo* type, EventListBase* list,
@@ -92,7 +93,8 @@ public:
     // the record for paths ("SpawnZone").
     Status CheckMembers(const JsonValue& object, const TypeInfo* type, const FieldPath& where);
     // The members of a checked `object` written into `instance` through the members' setters.
-    Status ApplyMembers(const JsonValue& object, const TypeInfo* type, void* instance, const FieldPath& where);
+    Status ApplyMembers(const JsonValue& object, const TypeInfo* type, void* instance,
+                        const FieldPath& where);
     // One value as a `Value` of `type` (`out` null: checked only). `present` is false when null
     // kept the value (nothing to set).
     Status ReadValue(const JsonValue& node, const TypeInfo* type, Value* out, bool& present,
@@ -115,7 +117,8 @@ private:
     template <class Sink>
     Status Read(const JsonValue& n, const TypeInfo* t, Sink sink, const FieldPath& w, bool& present);
     template <class Sink>
-    Status ReadRecordValue(const JsonValue& n, const TypeInfo* t, Sink sink, const FieldPath& w, bool& present);
+    Status ReadRecordValue(const JsonValue& n, const TypeInfo* t, Sink sink, const FieldPath& w,
+                           bool& present);
     template <class Sink>
     Status ReadList(const JsonValue& n, const TypeInfo* t, Sink sink, const FieldPath& w, bool& present);
     // `instance` null: checking.

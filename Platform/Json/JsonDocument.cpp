@@ -89,7 +89,8 @@ struct JsonDocument::Storage {
             for (size_t i = 0; i < source.size(); ++i)
                 if (source[i] == '\n') lines.push_back(static_cast<uint32_t>(i + 1));
         }
-        const size_t l = static_cast<size_t>(std::upper_bound(lines.begin(), lines.end(), offset) - lines.begin()) - 1;
+        const size_t l =
+            static_cast<size_t>(std::upper_bound(lines.begin(), lines.end(), offset) - lines.begin()) - 1;
         line = static_cast<int>(l + 1);
         column = 1;
         for (size_t i = lines[l]; i < offset && i < source.size(); ++i)
@@ -216,8 +217,9 @@ private:
         const float f = static_cast<float>(d);
         if (std::isinf(f)) return std::fabs(d) == 0x1.ffffffp127;
         if (static_cast<double>(f) == d) return false;
-        const float other = std::nextafter(f, d > static_cast<double>(f) ? std::numeric_limits<float>::infinity()
-                                                                          : -std::numeric_limits<float>::infinity());
+        const float other =
+            std::nextafter(f, d > static_cast<double>(f) ? std::numeric_limits<float>::infinity()
+                                                         : -std::numeric_limits<float>::infinity());
         return static_cast<double>(f) + static_cast<double>(other) == 2 * d;
     }
 
@@ -362,9 +364,9 @@ Status JsonDocument::Reparse(std::string_view text, int maxDepth) {
             at = fault->offset;
             what = std::move(fault->expected);
         } else {
-            what = kind == JsonError::TooDeep ? "more than " + std::to_string(maxDepth) +
-                                                    " objects and arrays are nested"
-                                              : std::string(JsonErrorText(kind));
+            what = kind == JsonError::TooDeep
+                       ? "more than " + std::to_string(maxDepth) + " objects and arrays are nested"
+                       : std::string(JsonErrorText(kind));
         }
         DataError error = MakeJsonError(kind, std::move(what));
         if (at) {
@@ -378,7 +380,7 @@ Status JsonDocument::Reparse(std::string_view text, int maxDepth) {
     JsonTreeBuilder builder(s, maxDepth);
     if (!builder.Fill(root, s.root, 0)) {
         DataError error = MakeJsonError(JsonError::TooDeep, "more than " + std::to_string(maxDepth) +
-                                                                 " objects and arrays are nested here");
+                                                                " objects and arrays are nested here");
         JsonValue placed;
         placed.order_ = builder.tooDeepOrder;
         int line = 0, column = 0;

@@ -26,7 +26,7 @@ struct DataMember {
 };
 
 struct DataMembers {
-    std::vector<DataMember> record;  // `RecordFields`
+    std::vector<DataMember> record;       // `RecordFields`
     std::vector<std::string> recordKeys;  // their names, quoted and escaped for the writer
     std::unordered_map<std::string_view, DataMember> all;
     std::vector<std::string> allNames;  // in listing order, for suggestions

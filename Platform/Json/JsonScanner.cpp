@@ -33,12 +33,13 @@ public:
             switch (next) {
                 case Next::Value: {
                     if (pos_ >= s_.size())
-                        return Fail(stack_.empty() ? "the text ends where a value was expected"
-                                                   : "the text ends where a value was expected (an unclosed " +
-                                                         std::string(stack_.back() == '{' ? "object" : "array") +
-                                                         ")");
+                        return Fail(stack_.empty()
+                                        ? "the text ends where a value was expected"
+                                        : "the text ends where a value was expected (an unclosed " +
+                                              std::string(stack_.back() == '{' ? "object" : "array") + ")");
                     const char c = s_[pos_];
-                    if (c == ']' && afterComma) return Fail("expected a value after ',' (no comma before ']')");
+                    if (c == ']' && afterComma)
+                        return Fail("expected a value after ',' (no comma before ']')");
                     visit(pos_);
                     afterComma = false;
                     if (c == '{' || c == '[') {
@@ -103,7 +104,8 @@ public:
                         continue;
                     }
                     if (c == '/') return Fail("comments are not JSON");
-                    return Fail(object ? "expected ',' or '}' after a member" : "expected ',' or ']' after an element");
+                    return Fail(object ? "expected ',' or '}' after a member"
+                                       : "expected ',' or ']' after an element");
                 }
             }
         }
@@ -127,7 +129,8 @@ private:
         if (c == 't' || c == 'f' || c == 'n') {
             const std::string_view word = c == 't' ? "true" : c == 'f' ? "false" : "null";
             if (s_.substr(pos_, word.size()) != word ||
-                (pos_ + word.size() < s_.size() && std::isalnum(static_cast<unsigned char>(s_[pos_ + word.size()]))))
+                (pos_ + word.size() < s_.size() &&
+                 std::isalnum(static_cast<unsigned char>(s_[pos_ + word.size()]))))
                 return Fail("expected '" + std::string(word) + "'");
             pos_ += word.size();
             return std::nullopt;
@@ -199,7 +202,8 @@ private:
         if (pos_ >= s_.size() || !IsDigit(s_[pos_])) return Fail("expected a digit after '-'");
         if (s_[pos_] == '0') {
             ++pos_;
-            if (pos_ < s_.size() && IsDigit(s_[pos_])) return FailAt(start, "a number may not start with a 0");
+            if (pos_ < s_.size() && IsDigit(s_[pos_]))
+                return FailAt(start, "a number may not start with a 0");
         } else {
             digits();
         }
@@ -220,7 +224,8 @@ private:
         if (integral) {
             int64_t i = 0;
             uint64_t u = 0;
-            if (std::from_chars(b, e, i).ec != std::errc() && (negative || std::from_chars(b, e, u).ec != std::errc()))
+            if (std::from_chars(b, e, i).ec != std::errc() &&
+                (negative || std::from_chars(b, e, u).ec != std::errc()))
                 return FailAt(start, "the integer does not fit 64 bits");
             return std::nullopt;
         }

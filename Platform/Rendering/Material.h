@@ -20,10 +20,10 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Audio/AssetValue.h"
 #include "Platform/Core/Color.h"
 #include "Platform/Rendering/Shader.h"
 #include "Platform/Rendering/Texture.h"
+#include "Platform/Resources/AssetValue.h"
 
 namespace platform {
 
@@ -46,6 +46,15 @@ public:
     std::shared_ptr<Texture> GetTexture(std::string_view property) const;
     bool SetColor(std::string_view property, const Color& c);
     Color GetColor(std::string_view property) const;
+
+    // Reflection entry points (scripts pass property and texture names as strings).
+    Color GetColorNamed(std::string property) const { return GetColor(property); }
+    bool SetColorNamed(std::string property, Color c) { return SetColor(property, c); }
+    // The texture's name, "" when none is set.
+    std::string GetTextureName(std::string property) const;
+    bool SetTextureNamed(std::string property, std::string textureName) {
+        return SetTexture(property, std::string_view(textureName));
+    }
 
     Color color() const { return GetColor("_Color"); }
     void SetColor(const Color& c) { SetColor("_Color", c); }

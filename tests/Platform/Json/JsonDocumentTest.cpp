@@ -17,7 +17,8 @@ TEST(JsonDocument, ARefusedTextSaysWhatWasExpectedAndWhere) {
         const char* says;  // "line:column: message"
     };
     const Case cases[] = {
-        {"{\"a\": 1,}", JsonError::Syntax, "line 1, column 9: expected a key after ',' (no comma before '}')"},
+        {"{\"a\": 1,}", JsonError::Syntax,
+         "line 1, column 9: expected a key after ',' (no comma before '}')"},
         {"[1, 2,]", JsonError::Syntax, "line 1, column 7: expected a value after ',' (no comma before ']')"},
         {"{\"a\": 1\n \"b\": 2}", JsonError::Syntax, "line 2, column 2: expected ',' or '}' after a member"},
         {"[1 2]", JsonError::Syntax, "line 1, column 4: expected ',' or ']' after an element"},
@@ -27,7 +28,8 @@ TEST(JsonDocument, ARefusedTextSaysWhatWasExpectedAndWhere) {
         {"{\"a\": NaN}", JsonError::Syntax, "line 1, column 7: NaN and Infinity are not JSON numbers"},
         {"{\"a\": 1} // note", JsonError::Syntax, "line 1, column 10: comments are not JSON"},
         {"{} {}", JsonError::Syntax, "line 1, column 4: unexpected text after the end of the JSON value"},
-        {"{\"a\": [1, 2", JsonError::Syntax, "line 1, column 12: the text ends inside an array: expected ',' or ']'"},
+        {"{\"a\": [1, 2", JsonError::Syntax,
+         "line 1, column 12: the text ends inside an array: expected ',' or ']'"},
         {"{\"a\": \"b", JsonError::Syntax, "line 1, column 7: the string does not end (no closing '\"')"},
         {"{\"a\": \"\\x\"}", JsonError::Syntax, "line 1, column 8: invalid escape '\\x' in a string"},
         {"{\"a\": \"\\ud800\"}", JsonError::Syntax, "line 1, column 8: a lone surrogate escape in a string"},
@@ -35,10 +37,13 @@ TEST(JsonDocument, ARefusedTextSaysWhatWasExpectedAndWhere) {
          "line 1, column 9: a control character in a string (write it as an escape such as \\n or \\u0009)"},
         {"{\"a\": 01}", JsonError::BadNumber, "line 1, column 7: a number may not start with a 0"},
         {"{\"a\": 1.}", JsonError::BadNumber, "line 1, column 9: expected a digit after '.'"},
-        {"{\"a\": 1e400}", JsonError::BadNumber, "line 1, column 7: the number is beyond the range of a double"},
-        {"{\"a\": 99999999999999999999}", JsonError::BadNumber, "line 1, column 7: the integer does not fit 64 bits"},
+        {"{\"a\": 1e400}", JsonError::BadNumber,
+         "line 1, column 7: the number is beyond the range of a double"},
+        {"{\"a\": 99999999999999999999}", JsonError::BadNumber,
+         "line 1, column 7: the integer does not fit 64 bits"},
         // columns count characters, not bytes
-        {"{\"\xC3\xA9\": 1,}", JsonError::Syntax, "line 1, column 9: expected a key after ',' (no comma before '}')"},
+        {"{\"\xC3\xA9\": 1,}", JsonError::Syntax,
+         "line 1, column 9: expected a key after ',' (no comma before '}')"},
         {"{\"a\": \"\xC3\x28\"}", JsonError::InvalidUtf8, "line 1, column 8: the text is not valid UTF-8"},
         {" \n ", JsonError::Empty, "the text is empty"},
     };
@@ -53,7 +58,8 @@ TEST(JsonDocument, ARefusedTextSaysWhatWasExpectedAndWhere) {
 
 TEST(JsonDocument, EachReaderHasItsOwnNestingLimitWhereverTheTextBreaks) {
     auto nest = [](int levels, bool closed) {
-        return std::string(static_cast<size_t>(levels), '[') + (closed ? std::string(static_cast<size_t>(levels), ']') : "");
+        return std::string(static_cast<size_t>(levels), '[') +
+               (closed ? std::string(static_cast<size_t>(levels), ']') : "");
     };
     EXPECT_TRUE(JsonDocument::Parse(nest(64, true)));
     for (const std::string& text : {nest(65, true), nest(65, false), nest(5000, true)}) {
@@ -67,7 +73,8 @@ TEST(JsonDocument, EachReaderHasItsOwnNestingLimitWhereverTheTextBreaks) {
 }
 
 TEST(JsonDocument, ValuesKnowTheirPlaceAndTheLastDuplicateIsTheOneFound) {
-    Result<JsonDocument> doc = JsonDocument::Parse("{\"a\": 1,\n \"b\": [true, \"\xC3\xA9\", null],\n \"a\": {\"c\": 2.5}}");
+    Result<JsonDocument> doc =
+        JsonDocument::Parse("{\"a\": 1,\n \"b\": [true, \"\xC3\xA9\", null],\n \"a\": {\"c\": 2.5}}");
     ASSERT_TRUE(doc);
     const JsonValue& root = doc->root();
     ASSERT_EQ(root.members().size(), 3u);
