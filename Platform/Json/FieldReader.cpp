@@ -382,54 +382,55 @@ Status FieldReader::Members(const JsonValue& object, const TypeInfo* type, void*
         if (m.shadowed()) continue;
         const std::string_view key = m.key();
         const DataMember* d = rules_.sceneMembers ? table.FindAny(key) : table.FindRecordField(key, hint);
-        const FieldPath here{where, key};
-        if (!d) {
-            if (!rules_.unknownKeysFail) continue;
-            std::string message = "unknown field '" + std::string(key) + "' of '" + ReadableName(type) + "'";
-            if (table.allNames.size() <= 16 && !table.allNames.empty()) {
-                message += " (one of: ";
-                for (size_t i = 0; i < table.allNames.size(); ++i)
-                    message.append(i ? ", " : "").append(table.allNames[i]);
-                message += ")";
-            }
-            DataError e = Fail(m, JsonError::WrongType, std::move(message), here);
-            e.path.clear();  // the message names the record
-            e.suggestions = NameSuggestions::Nearest(key, table.allNames);
-            return e;
-        }
-        const TypeInfo* t = d->field ? d->field->type : d->property->type;
-        bool present = false;
-        if (d->field && t->asEventList) {
-            if (m.IsNull()) continue;
-            if (!hooks_)
-                return Fail(m, JsonError::Unsupported, "an event list cannot be read from data", here);
-            EventListBase* list =
-                instance && d->field->address ? t->asEventList(d->field->address(instance)) : nullptr;
-            if (Status s = hooks_->ReadEvents(m, t, list, here); !s) return s;
-            continue;
-        }
-        if (d->property && !d->property->CanWrite())
-            return Fail(m, JsonError::Unsupported, "the property is read-only", here);
-        if (instance && inPlace && d->inPlace) {
-            if (Status s = Read(m, t, At{d->field->address(instance)}, here, present); !s) return s;
-            continue;
-        }
-        if (d->field && !d->field->set)
-            return Fail(m, JsonError::Unsupported, "a " + TypeLabel(t) + " cannot be set from data", here);
-        if (!instance) {
-            if (Status s = Read(m, t, Dry{}, here, present); !s) return s;
-            continue;
-        }
-        Value v;
-        Value current;
-        if (t->kind == TypeKind::Record && !rules_.recordsFromDefaults)
-            current = d->field                 ? d->field->get(instance)
-                      : d->property->CanRead() ? d->property->get(instance)
-                                               : Value();
-        if (Status s = Read(m, t, Boxed{&v, &current}, here, present); !s) return s;
-        if (present && !(d->field ? d->field->set(instance, v) : d->property->set(instance, v)))
-            return Fail(m, JsonError::WrongType, "the value does not fit a " + TypeLabel(t), here);
+        if (!d && !rules_.unknownKeysFail) continue;
+        Status s = Member(m, table, d, type, instance, FieldPath{where, key}, inPlace);
+        if (s) continue;
+        if (!collect_ || instance) return s;
+        collect_->push_back(std::move(s.error()));
     }
+    return {};
+}
+
+Status FieldReader::Member(const JsonValue& m, const DataMembers& table, const DataMember* d,
+                           const TypeInfo* type, void* instance, const FieldPath& here, bool inPlace) {
+    if (!d) {
+        std::string message = "unknown field '" + std::string(m.key()) + "' of '" + ReadableName(type) + "'";
+        if (table.allNames.size() <= 16 && !table.allNames.empty()) {
+            message += " (one of: ";
+            for (size_t i = 0; i < table.allNames.size(); ++i)
+                message.append(i ? ", " : "").append(table.allNames[i]);
+            message += ")";
+        }
+        DataError e = Fail(m, JsonError::WrongType, std::move(message), here);
+        e.path.clear();  // the message names the record
+        e.suggestions = NameSuggestions::Nearest(m.key(), table.allNames);
+        return e;
+    }
+    const TypeInfo* t = d->field ? d->field->type : d->property->type;
+    bool present = false;
+    if (d->field && t->asEventList) {
+        if (m.IsNull()) return {};
+        if (!hooks_) return Fail(m, JsonError::Unsupported, "an event list cannot be read from data", here);
+        EventListBase* list =
+            instance && d->field->address ? t->asEventList(d->field->address(instance)) : nullptr;
+        return hooks_->ReadEvents(m, t, list, here);
+    }
+    if (d->property && !d->property->CanWrite())
+        return Fail(m, JsonError::Unsupported, "the property is read-only", here);
+    if (instance && (inPlace ? d->inPlace : d->plainInPlace))
+        return Read(m, t, At{d->field->address(instance)}, here, present);
+    if (d->field && !d->field->set)
+        return Fail(m, JsonError::Unsupported, "a " + TypeLabel(t) + " cannot be set from data", here);
+    if (!instance) return Read(m, t, Dry{}, here, present);
+    Value v;
+    Value current;
+    if (t->kind == TypeKind::Record && !rules_.recordsFromDefaults)
+        current = d->field                 ? d->field->get(instance)
+                  : d->property->CanRead() ? d->property->get(instance)
+                                           : Value();
+    if (Status s = Read(m, t, Boxed{&v, &current}, here, present); !s) return s;
+    if (present && !(d->field ? d->field->set(instance, v) : d->property->set(instance, v)))
+        return Fail(m, JsonError::WrongType, "the value does not fit a " + TypeLabel(t), here);
     return {};
 }
 

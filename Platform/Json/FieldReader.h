@@ -31,6 +31,8 @@
 namespace platform {
 
 class EventListBase;
+struct DataMember;
+struct DataMembers;
 
 struct FieldRules {
     // Records: public instance fields with a JSON form (JsonFields.h). Scene data: fields of any
@@ -92,7 +94,8 @@ public:
     // The members of `object` as fields of `type`, checked without an instance. `where` names
     // the record for paths ("SpawnZone").
     Status CheckMembers(const JsonValue& object, const TypeInfo* type, const FieldPath& where);
-    // The members of a checked `object` written into `instance` through the members' setters.
+    // The members of a checked `object` written into `instance`: plain values (bools, numbers,
+    // enums, strings and lists of them) in place, the others through the members' setters.
     Status ApplyMembers(const JsonValue& object, const TypeInfo* type, void* instance,
                         const FieldPath& where);
     // One value as a `Value` of `type` (`out` null: checked only). `present` is false when null
@@ -100,6 +103,9 @@ public:
     Status ReadValue(const JsonValue& node, const TypeInfo* type, Value* out, bool& present,
                      const FieldPath& where);
 
+    // Checking (`CheckMembers`) goes on after a member that fails and puts its error here, so one
+    // check finds every bad member; without it the check stops at the first.
+    void CollectErrors(std::vector<DataError>* errors) { collect_ = errors; }
     // Warnings met on the way (with `FieldRules::warnings`), in document order.
     std::vector<DataError>& warnings() { return warnings_; }
     const JsonDocument& document() const { return doc_; }
@@ -124,12 +130,15 @@ private:
     // `instance` null: checking.
     Status Members(const JsonValue& object, const TypeInfo* type, void* instance, const FieldPath* where,
                    bool inPlace);
+    Status Member(const JsonValue& m, const DataMembers& table, const DataMember* d, const TypeInfo* type,
+                  void* instance, const FieldPath& here, bool inPlace);
 
     DataError Fail(const JsonValue& at, JsonError kind, std::string message, const FieldPath& where) const;
 
     const JsonDocument& doc_;
     FieldRules rules_;
     FieldReaderHooks* hooks_;
+    std::vector<DataError>* collect_ = nullptr;
     std::vector<DataError> warnings_;
 };
 

@@ -10,7 +10,7 @@
 #include <limits>
 #include <optional>
 #include <system_error>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "Platform/Json/JsonScanner.h"
 
@@ -77,6 +77,7 @@ struct JsonDocument::Storage {
     mutable std::vector<uint32_t> offsets;
     mutable bool indexed = false;
     mutable std::vector<uint32_t> lines;
+    std::vector<JsonDocument::Duplicate> duplicates;
 
     void Index() const {
         if (indexed) return;
@@ -260,22 +261,31 @@ private:
         return n;
     }
 
-    static void MarkShadowed(JsonValue* m, size_t n) {
+    void MarkShadowed(JsonValue* m, size_t n) {
         if (n < 2) return;
+        const size_t first = s_.duplicates.size();
         if (n <= 16) {
             for (size_t i = 0; i + 1 < n; ++i)
                 for (size_t j = i + 1; j < n; ++j)
                     if (m[i].keySize_ == m[j].keySize_ &&
                         (m[i].keySize_ == 0 || (m[i].key_[0] == m[j].key_[0] && m[i].key() == m[j].key()))) {
                         m[i].flags_ |= JsonValue::kShadowed;
+                        s_.duplicates.push_back({&m[i], &m[j]});
                         break;
                     }
             return;
         }
-        std::unordered_set<std::string_view> later;
-        later.reserve(n);
-        for (size_t i = n; i-- > 0;)
-            if (!later.insert(m[i].key()).second) m[i].flags_ |= JsonValue::kShadowed;
+        std::unordered_map<std::string_view, size_t> next;  // key -> the nearest later member
+        next.reserve(n);
+        for (size_t i = n; i-- > 0;) {
+            auto [it, added] = next.try_emplace(m[i].key(), i);
+            if (!added) {
+                m[i].flags_ |= JsonValue::kShadowed;
+                s_.duplicates.push_back({&m[i], &m[it->second]});
+                it->second = i;
+            }
+        }
+        std::reverse(s_.duplicates.begin() + static_cast<std::ptrdiff_t>(first), s_.duplicates.end());
     }
 
     static constexpr size_t kRecentKeys = 256;
@@ -338,6 +348,7 @@ Status JsonDocument::Reparse(std::string_view text, int maxDepth) {
     s.offsets.clear();
     s.indexed = false;
     s.lines.clear();
+    s.duplicates.clear();
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     s.source.reserve(text.size() + simdjson::SIMDJSON_PADDING);
     s.source.assign(text);
@@ -408,6 +419,10 @@ void JsonDocument::Locate(const JsonValue& value, int& line, int& column) const 
     s.Index();
     if (value.order() >= s.offsets.size()) return;
     s.Place(s.offsets[value.order()], line, column);
+}
+
+const std::vector<JsonDocument::Duplicate>& JsonDocument::duplicates() const {
+    return storage_->duplicates;
 }
 
 std::string_view JsonDocument::NumberText(const JsonValue& number) const {

@@ -43,6 +43,14 @@ public:
     // 1-based line and column of the first character of `value`, a value of this document (of a
     // member: its value, not its key).
     void Locate(const JsonValue& value, int& line, int& column) const;
+    // Object members given again later in the same object, each with the next member of its key,
+    // in document order of the earlier one (readers skip them; some readers warn).
+    struct Duplicate {
+        const JsonValue* earlier;
+        const JsonValue* later;
+    };
+    const std::vector<Duplicate>& duplicates() const;
+
     // The text of a number of this document as written ("0.50", "1e3").
     std::string_view NumberText(const JsonValue& number) const;
     // `message` placed at `value`.

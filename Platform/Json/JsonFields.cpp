@@ -44,6 +44,24 @@ bool StoredInPlace(const TypeInfo* t) {
     }
 }
 
+bool PlainInPlace(const TypeInfo* t) {
+    if (!t) return false;
+    switch (t->kind) {
+        case TypeKind::Bool:
+        case TypeKind::Int:
+        case TypeKind::Float:
+        case TypeKind::Double:
+        case TypeKind::String:
+            return true;
+        case TypeKind::Enum:
+            return t->enumBytes != 0;
+        case TypeKind::List:
+            return t->listSize && t->listResize && PlainInPlace(t->element);
+        default:
+            return false;
+    }
+}
+
 const DataMember* DataMembers::FindRecordField(std::string_view key, size_t& hint) const {
     const size_t n = record.size();
     for (size_t k = 0; k < n; ++k) {
@@ -78,7 +96,9 @@ const DataMembers& DataMembers::Of(const TypeInfo* type) {
         t = std::make_unique<DataMembers>();
         for (const FieldInfo* f : type->InstanceFields(kPublic))
             if (f->get && f->set && HasJsonForm(f->type)) {
-                t->record.push_back({f->name, f, nullptr, f->direct && f->address && StoredInPlace(f->type)});
+                const bool direct = f->direct && f->address;
+                t->record.push_back(
+                    {f->name, f, nullptr, direct && StoredInPlace(f->type), direct && PlainInPlace(f->type)});
                 std::string key;
                 if (!Json::AppendString(key, f->name)) key = "\"\"";
                 t->recordKeys.push_back(std::move(key));
@@ -86,13 +106,15 @@ const DataMembers& DataMembers::Of(const TypeInfo* type) {
         for (const TypeInfo* k = type; k; k = k->base)
             for (const FieldInfo& f : k->fields)
                 if (!f.isStatic && !t->all.count(f.name)) {
-                    t->all[f.name] = {f.name, &f, nullptr, f.direct && f.address && StoredInPlace(f.type)};
+                    const bool direct = f.direct && f.address;
+                    t->all[f.name] = {f.name, &f, nullptr, direct && StoredInPlace(f.type),
+                                      direct && PlainInPlace(f.type)};
                     t->allNames.push_back(f.name);
                 }
         for (const TypeInfo* k = type; k; k = k->base)
             for (const PropertyInfo& p : k->properties)
                 if (!p.isStatic && !t->all.count(p.name)) {
-                    t->all[p.name] = {p.name, nullptr, &p, false};
+                    t->all[p.name] = {p.name, nullptr, &p, false, false};
                     t->allNames.push_back(p.name);
                 }
     }

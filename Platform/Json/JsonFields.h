@@ -23,6 +23,9 @@ struct DataMember {
     const PropertyInfo* property = nullptr;
     // A field stored as its type names it, whose value can be read and written at its address.
     bool inPlace = false;
+    // Of those, a bool, number, enum or string (or a list of them): its setter only assigns, so
+    // readers that otherwise go through setters may write it in place too.
+    bool plainInPlace = false;
 };
 
 struct DataMembers {
@@ -44,5 +47,7 @@ bool HasJsonForm(const TypeInfo* type);
 // True for a value of `type` that can be read and written at its own address: its storage is what
 // its type names (an enum of a known size, a list with elements in place, a record held by value).
 bool StoredInPlace(const TypeInfo* type);
+// Of those, bools, numbers, enums, strings and lists of them.
+bool PlainInPlace(const TypeInfo* type);
 
 }  // namespace platform

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "Platform/Files/Files.h"
 
@@ -28,17 +26,6 @@ std::string SceneFile(std::string_view name) {
 
 std::string TemplateFile(std::string_view path) {
     return SceneRegistry::AssetsFolder() + "/Templates/" + std::string(path) + ".json";
-}
-
-std::optional<std::string> ReadWhole(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
 }
 
 bool ValidSegment(std::string_view s) {
@@ -66,6 +53,25 @@ std::vector<std::string> SceneRegistry::SceneNames() {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> SceneRegistry::TemplatePaths() {
+    std::vector<std::string> paths;
+    for (const auto& [path, text] : Reg().templateTexts) paths.push_back(path);
+    std::error_code ec;
+    const std::filesystem::path root = AssetsFolder() + "/Templates";
+    constexpr std::string_view kSuffix = ".json";
+    for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string rel = it->path().lexically_relative(root).generic_string();
+        if (rel.size() <= kSuffix.size() || !rel.ends_with(kSuffix)) continue;
+        rel.resize(rel.size() - kSuffix.size());
+        if (IsValidTemplatePath(rel) && std::find(paths.begin(), paths.end(), rel) == paths.end())
+            paths.push_back(std::move(rel));
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
 }
 
 void SceneRegistry::RegisterScene(std::string name, Builder builder) {
@@ -135,14 +141,14 @@ SceneRegistry::Source SceneRegistry::OpenScene(std::string_view name) {
         return s;
     }
     s.label = SceneFile(name);
-    if (auto text = ReadWhole(s.label)) {
+    if (auto text = Files::ReadFileAt(s.label)) {
         s.kind = Source::Kind::Text;
         s.text = std::move(*text);
     }
     return s;
 }
 
-SceneRegistry::Source SceneRegistry::OpenTemplate(std::string_view path) {
+SceneRegistry::Source SceneRegistry::OpenTemplate(std::string_view path, bool read) {
     Source s;
     if (!IsValidTemplatePath(path)) {
         s.label = "template path '" + std::string(path) + "'";
@@ -155,7 +161,8 @@ SceneRegistry::Source SceneRegistry::OpenTemplate(std::string_view path) {
         return s;
     }
     s.label = TemplateFile(path);
-    if (auto text = ReadWhole(s.label)) {
+    if (!read) return s;
+    if (auto text = Files::ReadFileAt(s.label)) {
         s.kind = Source::Kind::Text;
         s.text = std::move(*text);
     }

@@ -46,10 +46,14 @@ public:
     // The scene's source, its file read now. Missing (with `label` naming what was looked for)
     // when there is none or the file cannot be read.
     static Source OpenScene(std::string_view name);
-    static Source OpenTemplate(std::string_view path);
+    // With `read` false only the label is filled in.
+    static Source OpenTemplate(std::string_view path, bool read = true);
 
     // Every scene name known now: registered ones, then the files in <assets>/Scenes/, sorted.
     static std::vector<std::string> SceneNames();
+    // Every template path known now: registered ones and the files below <assets>/Templates/,
+    // sorted ("Enemies/Grunt").
+    static std::vector<std::string> TemplatePaths();
 
     static bool IsValidSceneName(std::string_view name);
     static bool IsValidTemplatePath(std::string_view path);
