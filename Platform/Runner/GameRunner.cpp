@@ -24,6 +24,7 @@
 #include "Platform/Runner/LineEditor.h"
 #include "Platform/Runner/ScriptHeader.h"
 #include "Platform/Runner/ScriptInterpreter.h"
+#include "Platform/Scenes/SceneFileCheck.h"
 #include "Platform/Scenes/SceneManager.h"
 #include "Platform/Scenes/SceneRegistry.h"
 
@@ -398,6 +399,7 @@ int GameRunner::Run() {
         out_ << Application::version() << "\n";
         return 0;
     }
+    if (options_.check) return SceneFileCheck::Print(SceneFileCheck::CheckAll(), out_);
     startedAt_ = WallSeconds();
 
     std::string scriptLabel;

@@ -27,7 +27,8 @@ void SceneChecks::Run(const Component& component, const TypeInfo* type, SceneChe
     }
     auto [known, added] = checked.try_emplace(type, false);
     if (added)
-        for (const TypeInfo* t = type; t; t = t->base) known->second = known->second || Registry().count(t) > 0;
+        for (const TypeInfo* t = type; t; t = t->base)
+            known->second = known->second || Registry().count(t) > 0;
     if (!known->second) return;
     for (const TypeInfo* t = type; t; t = t->base) {
         auto [begin, end] = Registry().equal_range(t);

@@ -31,7 +31,9 @@ public:
         std::string field;  // the member the note is about ("minEnemies"); empty: the component
         std::string message;
     };
-    void Warn(std::string_view field, std::string message) { notes.push_back({std::string(field), std::move(message)}); }
+    void Warn(std::string_view field, std::string message) {
+        notes.push_back({std::string(field), std::move(message)});
+    }
     std::vector<Note> notes;
 };
 
@@ -55,6 +57,6 @@ public:
 #define PLATFORM_SCENE_CHECK_NAME2(a, b) a##b
 #define PLATFORM_SCENE_CHECK_NAME(a, b) PLATFORM_SCENE_CHECK_NAME2(a, b)
 // `...`: a function or capture-free lambda `void(const Type&, SceneCheckNotes&)`.
-#define PLATFORM_SCENE_CHECK(Type, ...)                                                    \
+#define PLATFORM_SCENE_CHECK(Type, ...)                                                   \
     [[maybe_unused]] static const bool PLATFORM_SCENE_CHECK_NAME(kSceneCheck, __LINE__) = \
         ::platform::SceneChecks::Add<Type>(+(__VA_ARGS__));

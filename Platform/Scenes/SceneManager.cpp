@@ -164,7 +164,7 @@ bool SceneManager::Prepare(Pending& p) {
     SceneProblems problems;
     SceneDocument::ReadScene(std::make_shared<const JsonDocument>(std::move(*json)), p.source.label,
                              templates_, *p.document, problems);
-    if (problems.errors.empty()) SceneBuilder::Check(*p.document, templates_, problems);
+    SceneBuilder::Check(*p.document, templates_, problems);
     for (const DataError& w : problems.warnings) Log::Warning("{0}", SceneProblemText(w, true));
     if (!problems.errors.empty()) {
         std::string why = SceneProblemText(problems.errors.front());

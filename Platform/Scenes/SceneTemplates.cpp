@@ -59,7 +59,7 @@ Result<const SceneDocument*> SceneTemplates::Checked(std::string_view path) {
         e.document = std::make_unique<SceneDocument>();
         SceneProblems problems;
         SceneDocument::ReadTemplate(path, *this, *e.document, problems);
-        if (problems.errors.empty()) SceneBuilder::Check(*e.document, *this, problems);
+        SceneBuilder::Check(*e.document, *this, problems);
         if (!problems.errors.empty()) e.documentError = std::move(problems.errors.front());
         for (const DataError& w : problems.warnings) Log::Warning("{0}", SceneProblemText(w, true));
         e.checking = false;
@@ -98,7 +98,7 @@ Result<SceneObject*> SceneTemplates::FromText(std::string_view text, const std::
     SceneProblems problems;
     SceneDocument::ReadObject(std::make_shared<const JsonDocument>(std::move(*json)), label, *this, doc,
                               problems);
-    if (problems.errors.empty()) SceneBuilder::Check(doc, *this, problems);
+    SceneBuilder::Check(doc, *this, problems);
     if (!problems.errors.empty()) return std::move(problems.errors.front());
     for (const DataError& w : problems.warnings) Log::Warning("{0}", SceneProblemText(w, true));
     SceneBuilder builder(doc, *this, world_);
