@@ -49,8 +49,9 @@ PhysicsWorld::PhysicsWorld(World& w) : WorldService(w) {
     w.TrackTransformMoves();
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    // Pairs are found per trigger when a step asks for them, so the broadphase keeps none.
-    pairCache_ = std::make_unique<btNullPairCache>();
+    // The broadphase keeps the pairs whose boxes overlap as boxes move; the trigger step tests only
+    // those, and only when one of the two moved since it last tested them.
+    pairCache_ = std::make_unique<btHashedOverlappingPairCache>();
     broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
     collisionWorld_ = std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get());
 }
@@ -96,6 +97,8 @@ void PhysicsWorld::Update(Collider* c, uint64_t version) {
     const Quaternion rot = t->rotation();
     btTransform pose(btQuaternion(rot.x, rot.y, rot.z, rot.w), ToBt(center));
     colliders_[c->slot_].version = version;
+    c->movedAt_ = step_;
+    c->bodyEpoch_ = 0;  // it may have a new parent
     btCollisionObject* obj = c->object_.get();
     obj->setWorldTransform(pose);
     if (c->shapeDirty_ || scale != c->shapeScale_ || !c->shape_) {
@@ -312,24 +315,70 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
 
 // ---------------------------------------------------------------- triggers
 
-void PhysicsWorld::FindPairs(std::vector<Pair>& out) {
-    for (const Entry& e : colliders_) {
-        Collider* trigger = e.collider;
-        if (!trigger->isTrigger()) continue;
-        const SceneObject* triggerObject = trigger->sceneObject();
-        const Rigidbody* triggerBody = trigger->attachedRigidbody();
-        OverlapCollector cb;
-        cb.self = trigger->object_.get();
-        cb.accept = [&](const Collider* c) {
-            if (!c || c == trigger || c->registeredIn_ != this || c->isTrigger()) return false;
-            if (c->sceneObject() == triggerObject) return false;
-            return !triggerBody || c->attachedRigidbody() != triggerBody;
-        };
-        collisionWorld_->contactTest(trigger->object_.get(), cb);
-        for (Collider* other : cb.found)
-            out.push_back({trigger->handle(), other->handle(), triggerObject->handle(),
-                           other->sceneObject()->handle()});
+namespace {
+
+// What a step remembers of a broadphase pair between its tests, in the pair's spare word: the step
+// that last tested it (0: never), whether the first proxy was the trigger then, and the answer.
+struct PairMemo {
+    uint64_t testedAt = 0;
+    bool firstWasTrigger = false;
+    bool overlap = false;
+
+    static PairMemo Of(const btBroadphasePair& p) {
+        const auto bits = reinterpret_cast<uintptr_t>(p.m_internalInfo1);
+        return {bits >> 2, (bits & 2u) != 0, (bits & 1u) != 0};
     }
+    void Into(btBroadphasePair& p) const {
+        p.m_internalInfo1 = reinterpret_cast<void*>(static_cast<uintptr_t>(
+            (testedAt << 2) | (firstWasTrigger ? 2u : 0u) | (overlap ? 1u : 0u)));
+    }
+};
+
+}  // namespace
+
+Rigidbody* PhysicsWorld::BodyOf(Collider* c) {
+    if (c->bodyEpoch_ == Rigidbody::epoch()) {
+        if (!c->bodyHandle_) return nullptr;
+        if (auto* body = ResolveAs<Rigidbody>(c->bodyHandle_)) return body;
+    }
+    Rigidbody* body = c->attachedRigidbody();
+    c->bodyHandle_ = body ? body->handle() : ObjectHandle{};
+    c->bodyEpoch_ = Rigidbody::epoch();
+    return body;
+}
+
+void PhysicsWorld::FindPairs(std::vector<Pair>& out) {
+    // Drops pairs whose boxes have parted (the broadphase does a share of them per call).
+    broadphase_->calculateOverlappingPairs(dispatcher_.get());
+    const uint64_t step = step_;
+    btBroadphasePairArray& pairs = pairCache_->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphasePair& p = pairs[i];
+        auto* a = static_cast<const btCollisionObject*>(p.m_pProxy0->m_clientObject);
+        auto* b = static_cast<const btCollisionObject*>(p.m_pProxy1->m_clientObject);
+        Collider* ca = ColliderOf(a);
+        Collider* cb = ColliderOf(b);
+        if (!ca || !cb || ca->isTrigger() == cb->isTrigger()) continue;
+        const bool firstIsTrigger = ca->isTrigger();
+        Collider* trigger = firstIsTrigger ? ca : cb;
+        Collider* other = firstIsTrigger ? cb : ca;
+        const SceneObject* triggerObject = trigger->sceneObject();
+        if (other->sceneObject() == triggerObject) continue;
+        if (Rigidbody* body = BodyOf(trigger); body && BodyOf(other) == body) continue;
+        PairMemo memo = PairMemo::Of(p);
+        if (memo.testedAt == 0 || memo.firstWasTrigger != firstIsTrigger ||
+            std::max(ca->movedAt_, cb->movedAt_) > memo.testedAt) {
+            OverlapCollector overlap;
+            overlap.self = trigger->object_.get();
+            collisionWorld_->contactPairTest(trigger->object_.get(), other->object_.get(), overlap);
+            memo = {step, firstIsTrigger, !overlap.found.empty()};
+            memo.Into(p);
+        }
+        if (memo.overlap)
+            out.push_back({trigger->handle(), other->handle(), triggerObject->handle(), other->sceneObject()->handle()});
+    }
+    // Moves from here on are seen by the next step.
+    ++step_;
     std::sort(out.begin(), out.end());
 }
 
