@@ -175,36 +175,39 @@ Status NavMeshBake::ValidateTile(const unsigned char* data, size_t size) {
         std::memcpy(v, data + detailVertsAt + 12 * static_cast<size_t>(i), sizeof v);
         if (!Finite(v, 3)) return Fault("detailVerts/" + std::to_string(i), "a vertex that is not a finite point");
     }
+    // Paths are spelt out only for a fault.
+    auto at = [](const char* section, int i, const char* rest = nullptr, int j = -1) {
+        std::string p = std::string(section) + "/" + std::to_string(i);
+        if (rest) p += std::string("/") + rest;
+        if (j >= 0) p += "/" + std::to_string(j);
+        return p;
+    };
     for (int i = 0; i < h.polyCount; ++i) {
         const auto poly = Load<dtPoly>(data, polysAt + sizeof(dtPoly) * static_cast<size_t>(i));
-        const std::string at = "polys/" + std::to_string(i);
-        if (poly.getType() != DT_POLYTYPE_GROUND) return Fault(at, "a polygon that is not ground");
+        if (poly.getType() != DT_POLYTYPE_GROUND) return Fault(at("polys", i), "a polygon that is not ground");
         if (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON)
-            return Fault(at + "/vertCount", "a polygon of " + std::to_string(poly.vertCount) + " vertices");
+            return Fault(at("polys", i, "vertCount"), "a polygon of " + std::to_string(poly.vertCount) + " vertices");
         for (int j = 0; j < poly.vertCount; ++j) {
-            if (poly.verts[j] >= h.vertCount) return Fault(at + "/verts/" + std::to_string(j), "no such vertex");
+            if (poly.verts[j] >= h.vertCount) return Fault(at("polys", i, "verts", j), "no such vertex");
             const unsigned short nei = poly.neis[j];
-            if (!(nei & DT_EXT_LINK) && nei > h.polyCount)
-                return Fault(at + "/neis/" + std::to_string(j), "no such neighbour");
+            if (!(nei & DT_EXT_LINK) && nei > h.polyCount) return Fault(at("polys", i, "neis", j), "no such neighbour");
         }
         const auto dm = Load<dtPolyDetail>(data, detailMeshesAt + sizeof(dtPolyDetail) * static_cast<size_t>(i));
-        const std::string dat = "detailMeshes/" + std::to_string(i);
         if (uint64_t(dm.vertBase) + dm.vertCount > uint64_t(h.detailVertCount))
-            return Fault(dat + "/vertBase", "vertices past the detail vertices");
+            return Fault(at("detailMeshes", i, "vertBase"), "vertices past the detail vertices");
         if (uint64_t(dm.triBase) + dm.triCount > uint64_t(h.detailTriCount))
-            return Fault(dat + "/triBase", "triangles past the detail triangles");
+            return Fault(at("detailMeshes", i, "triBase"), "triangles past the detail triangles");
         for (int t = 0; t < dm.triCount; ++t)
             for (int k = 0; k < 3; ++k)
                 if (data[detailTrisAt + 4 * (uint64_t(dm.triBase) + t) + k] >= poly.vertCount + dm.vertCount)
-                    return Fault(dat + "/tris/" + std::to_string(t), "a corner that is no vertex of the polygon");
+                    return Fault(at("detailMeshes", i, "tris", t), "a corner that is no vertex of the polygon");
     }
     for (int i = 0; i < h.bvNodeCount; ++i) {
         const auto node = Load<dtBVNode>(data, bvAt + sizeof(dtBVNode) * static_cast<size_t>(i));
-        const std::string at = "bvTree/" + std::to_string(i);
         if (node.i >= 0) {
-            if (node.i >= h.polyCount) return Fault(at, "a leaf of no polygon");
+            if (node.i >= h.polyCount) return Fault(at("bvTree", i), "a leaf of no polygon");
         } else if (node.i < -h.bvNodeCount || static_cast<int64_t>(i) - node.i > h.bvNodeCount) {
-            return Fault(at, "a jump out of the tree");
+            return Fault(at("bvTree", i), "a jump out of the tree");
         }
     }
     return {};

@@ -47,7 +47,12 @@ bool PhysicsWorld::Pair::operator<(const Pair& o) const {
 
 PhysicsWorld::PhysicsWorld(World& w) : WorldService(w) {
     w.TrackTransformMoves();
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Contact tests run one pair at a time: small pools (the library's default pools are 4,096 of
+    // each, several MiB cleared up front); a pool that runs out falls back to the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 32;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 32;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     // The broadphase keeps the pairs whose boxes overlap as boxes move; the trigger step tests only
     // those, and only when one of the two moved since it last tested them.
@@ -388,30 +393,41 @@ void PhysicsWorld::OnPhysics() {
     FindPairs(current);
     std::vector<Pair> previous;
     previous.swap(pairs_);
-    pairs_ = current;
-    DeliverPairs(previous, current);
+    pairs_ = std::move(current);
+    DeliverPairs(previous, pairs_);
 }
+
+namespace {
+
+// A handle of a known type: its generation guarantees the object behind it is the one it named.
+template <class T>
+T* Live(ObjectHandle h) {
+    return static_cast<T*>(Object::Resolve(h));
+}
+
+}  // namespace
 
 void PhysicsWorld::DeliverPairs(const std::vector<Pair>& previous, const std::vector<Pair>& current) {
     struct Delivery {
         uint32_t targetOrder;
         int phaseRank;  // exits, then enters, then stays
         uint32_t otherOrder;
-        int otherIndex;
+        const Collider* otherCollider;  // for the order within its object; null when gone
         ObjectHandle target;
         ObjectHandle other;
         TriggerPhase phase;
     };
     std::vector<Delivery> deliveries;
+    deliveries.reserve(2 * std::max(previous.size(), current.size()) + 8);
     auto add = [&](ObjectHandle targetObject, ObjectHandle otherCollider, TriggerPhase phase) {
-        auto* target = ResolveAs<SceneObject>(targetObject);
+        auto* target = Live<SceneObject>(targetObject);
         if (!target) return;
         uint32_t targetOrder = world.OrderOf(target);
         if (targetOrder == UINT32_MAX) return;
-        auto* other = ResolveAs<Collider>(otherCollider);
+        auto* other = Live<Collider>(otherCollider);
         int rank = phase == TriggerPhase::Exit ? 0 : (phase == TriggerPhase::Enter ? 1 : 2);
-        deliveries.push_back({targetOrder, rank, other ? world.OrderOf(other->sceneObject()) : UINT32_MAX,
-                              other ? IndexInObject(other) : 0, targetObject, otherCollider, phase});
+        deliveries.push_back({targetOrder, rank, other ? world.OrderOf(other->sceneObject()) : UINT32_MAX, other,
+                              targetObject, otherCollider, phase});
     };
     auto addPair = [&](const Pair& p, TriggerPhase phase) {
         add(p.triggerObject, p.other, phase);
@@ -430,14 +446,18 @@ void PhysicsWorld::DeliverPairs(const std::vector<Pair>& previous, const std::ve
             ++j;
         }
     }
+    // The order within the other collider's object decides only between colliders of one object.
     std::stable_sort(deliveries.begin(), deliveries.end(), [](const Delivery& a, const Delivery& b) {
-        return std::tie(a.targetOrder, a.phaseRank, a.otherOrder, a.otherIndex) <
-               std::tie(b.targetOrder, b.phaseRank, b.otherOrder, b.otherIndex);
+        if (std::tie(a.targetOrder, a.phaseRank, a.otherOrder) != std::tie(b.targetOrder, b.phaseRank, b.otherOrder))
+            return std::tie(a.targetOrder, a.phaseRank, a.otherOrder) < std::tie(b.targetOrder, b.phaseRank, b.otherOrder);
+        const int ia = a.otherCollider ? IndexInObject(a.otherCollider) : 0;
+        const int ib = b.otherCollider ? IndexInObject(b.otherCollider) : 0;
+        return ia < ib;
     });
     for (const Delivery& d : deliveries) {
-        auto* target = ResolveAs<SceneObject>(d.target);
+        auto* target = Live<SceneObject>(d.target);
         if (!target) continue;
-        auto* other = ResolveAs<Collider>(d.other);
+        auto* other = Live<Collider>(d.other);
         if (!other && d.phase != TriggerPhase::Exit) continue;
         world.DeliverTrigger(target, d.phase, other);
     }
