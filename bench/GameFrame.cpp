@@ -1,6 +1,7 @@
 // Frames of the story world ("Game", from Assets/Scenes) against baselines measured in the same run:
 // - the main-road demo run whole through the runner (a fresh data folder and a fresh mesh cache
-//   each time, as a new process has), as game seconds per wall second;
+//   each time, as a new process has), as game seconds per wall second (the process's own start,
+//   loading the libraries, is left out);
 // - the frame in which "Game" activates (after a one-frame load from an empty scene) against a
 //   steady frame of it, in time and in heap bytes (peak live bytes during the frame over those
 //   live at its start);
@@ -93,9 +94,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A data folder of this process, emptied for every world.
+// A data folder of this process, emptied for every world. It lies in memory where the machine has
+// such a folder: the saves flush their files to the disk, and on a shared machine the disk's
+// flushes wait for everyone else's writes, which is not the game's time.
 const std::string& FreshDataFolder() {
-    static const std::string path = (fs::temp_directory_path() / ("bench-game-" + std::to_string(::getpid()))).string();
+    static const std::string path =
+        ((fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+         ("bench-game-" + std::to_string(::getpid())))
+            .string();
     fs::remove_all(path);
     fs::create_directories(path);
     Files::SetDataFolder(path);

@@ -380,7 +380,8 @@ void PhysicsWorld::FindPairs(std::vector<Pair>& out) {
             memo.Into(p);
         }
         if (memo.overlap)
-            out.push_back({trigger->handle(), other->handle(), triggerObject->handle(), other->sceneObject()->handle()});
+            out.push_back({trigger->handle(), other->handle(), triggerObject->handle(), other->sceneObject()->handle(),
+                           trigger, other});
     }
     // Moves from here on are seen by the next step.
     ++step_;
@@ -405,13 +406,20 @@ T* Live(ObjectHandle h) {
     return static_cast<T*>(Object::Resolve(h));
 }
 
+// Whether any component of the object has a trigger callback (enabled or not).
+bool HasTriggerCallbacks(const SceneObject* o) {
+    for (const Component* c : o->components())
+        if (c->GetType()->callbackMask & kCallbackTriggers) return true;
+    return false;
+}
+
 }  // namespace
 
 void PhysicsWorld::DeliverPairs(const std::vector<Pair>& previous, const std::vector<Pair>& current) {
     struct Delivery {
-        uint32_t targetOrder;
-        int phaseRank;  // exits, then enters, then stays
-        uint32_t otherOrder;
+        uint64_t key;                   // receiver's scene order, then exits, enters, stays
+        uint32_t otherOrder;            // the other collider's object in scene order
+        uint32_t made;                  // the order the delivery was made in: the last tie-break
         const Collider* otherCollider;  // for the order within its object; null when gone
         ObjectHandle target;
         ObjectHandle other;
@@ -419,44 +427,48 @@ void PhysicsWorld::DeliverPairs(const std::vector<Pair>& previous, const std::ve
     };
     std::vector<Delivery> deliveries;
     deliveries.reserve(2 * std::max(previous.size(), current.size()) + 8);
-    auto add = [&](ObjectHandle targetObject, ObjectHandle otherCollider, TriggerPhase phase) {
-        auto* target = Live<SceneObject>(targetObject);
+    // The pairs of this step carry their colliders; those of the last step are looked up.
+    auto add = [&](ObjectHandle targetObject, ObjectHandle otherHandle, const Collider* targetCollider,
+                   Collider* otherCollider, TriggerPhase phase) {
+        SceneObject* target = targetCollider ? targetCollider->sceneObject() : Live<SceneObject>(targetObject);
         if (!target) return;
-        uint32_t targetOrder = world.OrderOf(target);
+        const uint32_t targetOrder = world.OrderOf(target);
         if (targetOrder == UINT32_MAX) return;
-        auto* other = Live<Collider>(otherCollider);
-        int rank = phase == TriggerPhase::Exit ? 0 : (phase == TriggerPhase::Enter ? 1 : 2);
-        deliveries.push_back({targetOrder, rank, other ? world.OrderOf(other->sceneObject()) : UINT32_MAX, other,
-                              targetObject, otherCollider, phase});
+        Collider* other = otherCollider ? otherCollider : Live<Collider>(otherHandle);
+        const uint64_t rank = phase == TriggerPhase::Exit ? 0 : (phase == TriggerPhase::Enter ? 1 : 2);
+        deliveries.push_back({(uint64_t(targetOrder) << 2) | rank,
+                              other ? world.OrderOf(other->sceneObject()) : UINT32_MAX,
+                              static_cast<uint32_t>(deliveries.size()), other, targetObject, otherHandle, phase});
     };
-    auto addPair = [&](const Pair& p, TriggerPhase phase) {
-        add(p.triggerObject, p.other, phase);
-        add(p.otherObject, p.trigger, phase);
+    auto addPair = [&](const Pair& p, TriggerPhase phase, bool live) {
+        add(p.triggerObject, p.other, live ? p.triggerCollider : nullptr, live ? p.otherCollider : nullptr, phase);
+        add(p.otherObject, p.trigger, live ? p.otherCollider : nullptr, live ? p.triggerCollider : nullptr, phase);
     };
     // Both lists are sorted: walk them together.
     size_t i = 0, j = 0;
     while (i < previous.size() || j < current.size()) {
         if (j == current.size() || (i < previous.size() && previous[i] < current[j])) {
-            addPair(previous[i++], TriggerPhase::Exit);
+            addPair(previous[i++], TriggerPhase::Exit, false);
         } else if (i == previous.size() || current[j] < previous[i]) {
-            addPair(current[j++], TriggerPhase::Enter);
+            addPair(current[j++], TriggerPhase::Enter, true);
         } else {
-            addPair(current[j], TriggerPhase::Stay);
+            addPair(current[j], TriggerPhase::Stay, true);
             ++i;
             ++j;
         }
     }
     // The order within the other collider's object decides only between colliders of one object.
-    std::stable_sort(deliveries.begin(), deliveries.end(), [](const Delivery& a, const Delivery& b) {
-        if (std::tie(a.targetOrder, a.phaseRank, a.otherOrder) != std::tie(b.targetOrder, b.phaseRank, b.otherOrder))
-            return std::tie(a.targetOrder, a.phaseRank, a.otherOrder) < std::tie(b.targetOrder, b.phaseRank, b.otherOrder);
+    std::sort(deliveries.begin(), deliveries.end(), [](const Delivery& a, const Delivery& b) {
+        if (a.key != b.key) return a.key < b.key;
+        if (a.otherOrder != b.otherOrder) return a.otherOrder < b.otherOrder;
         const int ia = a.otherCollider ? IndexInObject(a.otherCollider) : 0;
         const int ib = b.otherCollider ? IndexInObject(b.otherCollider) : 0;
-        return ia < ib;
+        if (ia != ib) return ia < ib;
+        return a.made < b.made;
     });
     for (const Delivery& d : deliveries) {
         auto* target = Live<SceneObject>(d.target);
-        if (!target) continue;
+        if (!target || !HasTriggerCallbacks(target)) continue;
         auto* other = Live<Collider>(d.other);
         if (!other && d.phase != TriggerPhase::Exit) continue;
         world.DeliverTrigger(target, d.phase, other);

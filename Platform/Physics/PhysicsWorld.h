@@ -82,6 +82,9 @@ private:
     struct Pair {
         ObjectHandle trigger, other;              // the colliders
         ObjectHandle triggerObject, otherObject;  // their objects
+        // The colliders themselves, valid only until the step that found the pair calls game code.
+        Collider* triggerCollider = nullptr;
+        Collider* otherCollider = nullptr;
         bool operator<(const Pair& o) const;
         bool SameColliders(const Pair& o) const { return trigger == o.trigger && other == o.other; }
     };
