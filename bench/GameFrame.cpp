@@ -9,19 +9,19 @@
 //   components in the same order, with the engine's other steps off;
 // - a steady frame with every collider copied nine more times (copies ride on the original's
 //   object, 500 m apart, so they move and overlap as the originals do) against the plain one.
+#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/RecastAlloc.h>
-#include <LinearMath/btAlignedAllocator.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-#include <unistd.h>
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/World.h"
@@ -279,8 +279,8 @@ void BM_GameCodeAlone(benchmark::State& state) {
 BENCHMARK(BM_GameCodeAlone)->Unit(benchmark::kMicrosecond);
 
 [[maybe_unused]] const bool kRatios =
-    bench::Ratio("main road: game time / wall time (x real time)", "BM_MainRoadGameTime/iterations:1/manual_time",
-                 "BM_MainRoadRun/iterations:3") &&
+    bench::Ratio("main road: game time / wall time (x real time)",
+                 "BM_MainRoadGameTime/iterations:1/manual_time", "BM_MainRoadRun/iterations:3") &&
     bench::Ratio("first frame of Game / steady frame", "BM_GameFirstFrame/iterations:5/manual_time",
                  "BM_GameSteadyFrame") &&
     bench::Ratio("steady frame of Game / its game code alone", "BM_GameSteadyFrame", "BM_GameCodeAlone") &&

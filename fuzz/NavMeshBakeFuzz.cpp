@@ -59,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       "an error without the place");
     }
     const size_t skip = size >= NavMeshBake::kHeaderSize ? NavMeshBake::kHeaderSize : 0;
-    if (NavMeshBake::ValidateTile(data + skip, size - skip)) Query(std::vector<unsigned char>(data + skip, data + size));
+    if (NavMeshBake::ValidateTile(data + skip, size - skip))
+        Query(std::vector<unsigned char>(data + skip, data + size));
     return 0;
 }

@@ -32,7 +32,8 @@ bool WriteAtomically(const fs::path& target, const std::string& bytes, std::stri
         why = ec.message();
         return false;
     }
-    const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".tmp");
+    const fs::path temp =
+        target.parent_path() / ("." + target.filename().string() + ".tmp." + std::to_string(::getpid()));
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
                 continue;
             }
             std::string why;
-            if (!WriteAtomically(folder / fs::path(name).filename(), NavMeshBake::Encode(key, built.tile), why)) {
+            if (!WriteAtomically(folder / fs::path(name).filename(), NavMeshBake::Encode(key, built.tile),
+                                 why)) {
                 std::cerr << "navmesh-bake: " << who << ": " << why << "\n";
                 ++failures;
                 continue;

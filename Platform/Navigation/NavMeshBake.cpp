@@ -50,9 +50,13 @@ std::string Hex(uint64_t v) {
     return s;
 }
 
-bool Finite(const float* v, int n) {
+// Coordinates far beyond any world: the library's distance sums must stay finite, or it loses the
+// nearest edge it looks for.
+constexpr float kMaxCoordinate = 1.0e7f;
+
+bool WithinWorld(const float* v, int n) {
     for (int i = 0; i < n; ++i)
-        if (!std::isfinite(v[i])) return false;
+        if (!(std::fabs(v[i]) <= kMaxCoordinate)) return false;
     return true;
 }
 
@@ -88,14 +92,18 @@ std::string NavMeshBake::Encode(uint64_t key, const std::vector<unsigned char>& 
 Result<std::vector<unsigned char>> NavMeshBake::Decode(std::string_view bytes, uint64_t key,
                                                        const std::string& label) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    auto fail = [&](std::string path, std::string what) { return Fault(std::move(path), std::move(what)).InFile(label); };
+    auto fail = [&](std::string path, std::string what) {
+        return Fault(std::move(path), std::move(what)).InFile(label);
+    };
     if (bytes.size() < kHeaderSize)
-        return fail("header", "the file is " + std::to_string(bytes.size()) + " bytes, shorter than its header");
+        return fail("header",
+                    "the file is " + std::to_string(bytes.size()) + " bytes, shorter than its header");
     if (std::memcmp(p, kMagic, sizeof kMagic) != 0) return fail("header/magic", "not a navigation mesh bake");
     if (ReadLE(p + 8, 4) != kFormatVersion) return fail("header/version", "an unknown format version");
     if (ReadLE(p + 12, 4) != static_cast<uint32_t>(DT_NAVMESH_VERSION))
         return fail("header/tileVersion", "a tile format of another version of the navigation library");
-    if (ReadLE(p + 16, 8) != key) return fail("header/key", "baked for other ground or settings than its name says");
+    if (ReadLE(p + 16, 8) != key)
+        return fail("header/key", "baked for other ground or settings than its name says");
     const uint64_t size = ReadLE(p + 32, 4);
     if (size != bytes.size() - kHeaderSize)
         return fail("header/tileSize", "the tile is " + std::to_string(bytes.size() - kHeaderSize) +
@@ -128,7 +136,7 @@ Status NavMeshBake::ValidateTile(const unsigned char* data, size_t size) {
     if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION)
         return Fault("header/magic", "not a tile of this navigation library");
     if (h.x != 0 || h.y != 0 || h.layer != 0) return Fault("header/x", "a tile off the origin of its grid");
-    const int counts[] = {h.polyCount,      h.vertCount,      h.maxLinkCount, h.detailMeshCount,
+    const int counts[] = {h.polyCount,       h.vertCount,      h.maxLinkCount, h.detailMeshCount,
                           h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
     for (int c : counts)
         if (c < 0 || c > kMaxCount) return Fault("header/counts", "a count out of range");
@@ -138,9 +146,10 @@ Status NavMeshBake::ValidateTile(const unsigned char* data, size_t size) {
         return Fault("header/offMeshConCount", "off-mesh connections, which bakes never hold");
     if (h.detailMeshCount != h.polyCount)
         return Fault("header/detailMeshCount", "not one detail mesh per polygon");
-    if (!Finite(h.bmin, 3) || !Finite(h.bmax, 3) || !std::isfinite(h.walkableHeight) ||
-        !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb) || !std::isfinite(h.bvQuantFactor))
-        return Fault("header/bmin", "a value that is not a finite number");
+    if (!WithinWorld(h.bmin, 3) || !WithinWorld(h.bmax, 3) || !std::isfinite(h.walkableHeight) ||
+        !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb) ||
+        !std::isfinite(h.bvQuantFactor))
+        return Fault("header/bmin", "a value that is not a finite number of reasonable size");
     for (int a = 0; a < 3; ++a) {
         const float extent = h.bmax[a] - h.bmin[a];
         if (!(extent >= 0.0f) || (a != 1 && !(extent > 0.0f)) || !std::isfinite(extent))
@@ -158,7 +167,8 @@ Status NavMeshBake::ValidateTile(const unsigned char* data, size_t size) {
     const uint64_t detailMeshesAt = linksAt + dtAlign4(sizeof(dtLink) * static_cast<size_t>(h.maxLinkCount));
     const uint64_t detailVertsAt =
         detailMeshesAt + dtAlign4(sizeof(dtPolyDetail) * static_cast<size_t>(h.detailMeshCount));
-    const uint64_t detailTrisAt = detailVertsAt + dtAlign4(sizeof(float) * 3 * static_cast<size_t>(h.detailVertCount));
+    const uint64_t detailTrisAt =
+        detailVertsAt + dtAlign4(sizeof(float) * 3 * static_cast<size_t>(h.detailVertCount));
     const uint64_t bvAt = detailTrisAt + dtAlign4(4 * static_cast<size_t>(h.detailTriCount));
     const uint64_t end = bvAt + dtAlign4(sizeof(dtBVNode) * static_cast<size_t>(h.bvNodeCount));
     if (end != size)
@@ -168,12 +178,16 @@ Status NavMeshBake::ValidateTile(const unsigned char* data, size_t size) {
     for (int i = 0; i < h.vertCount; ++i) {
         float v[3];
         std::memcpy(v, data + vertsAt + 12 * static_cast<size_t>(i), sizeof v);
-        if (!Finite(v, 3)) return Fault("verts/" + std::to_string(i), "a vertex that is not a finite point");
+        if (!WithinWorld(v, 3))
+            return Fault("verts/" + std::to_string(i),
+                         "a vertex that is not a finite point of reasonable size");
     }
     for (int i = 0; i < h.detailVertCount; ++i) {
         float v[3];
         std::memcpy(v, data + detailVertsAt + 12 * static_cast<size_t>(i), sizeof v);
-        if (!Finite(v, 3)) return Fault("detailVerts/" + std::to_string(i), "a vertex that is not a finite point");
+        if (!WithinWorld(v, 3))
+            return Fault("detailVerts/" + std::to_string(i),
+                         "a vertex that is not a finite point of reasonable size");
     }
     // Paths are spelt out only for a fault.
     auto at = [](const char* section, int i, const char* rest = nullptr, int j = -1) {
@@ -184,23 +198,36 @@ Status NavMeshBake::ValidateTile(const unsigned char* data, size_t size) {
     };
     for (int i = 0; i < h.polyCount; ++i) {
         const auto poly = Load<dtPoly>(data, polysAt + sizeof(dtPoly) * static_cast<size_t>(i));
-        if (poly.getType() != DT_POLYTYPE_GROUND) return Fault(at("polys", i), "a polygon that is not ground");
+        if (poly.getType() != DT_POLYTYPE_GROUND)
+            return Fault(at("polys", i), "a polygon that is not ground");
         if (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON)
-            return Fault(at("polys", i, "vertCount"), "a polygon of " + std::to_string(poly.vertCount) + " vertices");
+            return Fault(at("polys", i, "vertCount"),
+                         "a polygon of " + std::to_string(poly.vertCount) + " vertices");
         for (int j = 0; j < poly.vertCount; ++j) {
             if (poly.verts[j] >= h.vertCount) return Fault(at("polys", i, "verts", j), "no such vertex");
             const unsigned short nei = poly.neis[j];
-            if (!(nei & DT_EXT_LINK) && nei > h.polyCount) return Fault(at("polys", i, "neis", j), "no such neighbour");
+            if (!(nei & DT_EXT_LINK) && nei > h.polyCount)
+                return Fault(at("polys", i, "neis", j), "no such neighbour");
         }
-        const auto dm = Load<dtPolyDetail>(data, detailMeshesAt + sizeof(dtPolyDetail) * static_cast<size_t>(i));
+        const auto dm =
+            Load<dtPolyDetail>(data, detailMeshesAt + sizeof(dtPolyDetail) * static_cast<size_t>(i));
         if (uint64_t(dm.vertBase) + dm.vertCount > uint64_t(h.detailVertCount))
             return Fault(at("detailMeshes", i, "vertBase"), "vertices past the detail vertices");
         if (uint64_t(dm.triBase) + dm.triCount > uint64_t(h.detailTriCount))
             return Fault(at("detailMeshes", i, "triBase"), "triangles past the detail triangles");
-        for (int t = 0; t < dm.triCount; ++t)
+        // The library finds the nearest point off a polygon on its triangles' outer edges: there
+        // must be some.
+        bool outerEdge = false;
+        for (int t = 0; t < dm.triCount; ++t) {
+            const unsigned char* tri = data + detailTrisAt + 4 * (uint64_t(dm.triBase) + t);
             for (int k = 0; k < 3; ++k)
-                if (data[detailTrisAt + 4 * (uint64_t(dm.triBase) + t) + k] >= poly.vertCount + dm.vertCount)
-                    return Fault(at("detailMeshes", i, "tris", t), "a corner that is no vertex of the polygon");
+                if (tri[k] >= poly.vertCount + dm.vertCount)
+                    return Fault(at("detailMeshes", i, "tris", t),
+                                 "a corner that is no vertex of the polygon");
+            for (int e = 0; e < 3; ++e)
+                if (dtGetDetailTriEdgeFlags(tri[3], e) & DT_DETAIL_EDGE_BOUNDARY) outerEdge = true;
+        }
+        if (!outerEdge) return Fault(at("detailMeshes", i, "triCount"), "no triangle on the polygon's edge");
     }
     for (int i = 0; i < h.bvNodeCount; ++i) {
         const auto node = Load<dtBVNode>(data, bvAt + sizeof(dtBVNode) * static_cast<size_t>(i));

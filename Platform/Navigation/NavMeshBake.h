@@ -43,7 +43,8 @@ public:
     static std::string Encode(uint64_t key, const std::vector<unsigned char>& tile);
     // The tile of a bake's bytes, checked whole; `label` names the file in errors. A bake of another
     // key than `key` is refused as well.
-    static Result<std::vector<unsigned char>> Decode(std::string_view bytes, uint64_t key, const std::string& label);
+    static Result<std::vector<unsigned char>> Decode(std::string_view bytes, uint64_t key,
+                                                     const std::string& label);
     // The tile for `key` from its file: nullopt-like `NotFound` when there is none.
     struct ReadOutcome {
         bool found = false;

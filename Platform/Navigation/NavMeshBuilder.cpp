@@ -130,9 +130,10 @@ NavMeshBuilder::Result NavMeshBuilder::Build(const NavMeshInput& in, std::string
     parts.cset = rcAllocContourSet();
     parts.pmesh = rcAllocPolyMesh();
     parts.dmesh = rcAllocPolyMeshDetail();
-    bool ok = parts.solid && parts.chf && parts.cset && parts.pmesh && parts.dmesh &&
-              rcCreateHeightfield(&ctx, *parts.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch) &&
-              rcRasterizeTriangles(&ctx, verts, nv, tris, areas.data(), nt, *parts.solid, cfg.walkableClimb);
+    bool ok =
+        parts.solid && parts.chf && parts.cset && parts.pmesh && parts.dmesh &&
+        rcCreateHeightfield(&ctx, *parts.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch) &&
+        rcRasterizeTriangles(&ctx, verts, nv, tris, areas.data(), nt, *parts.solid, cfg.walkableClimb);
     if (ok) {
         rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *parts.solid);
         rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *parts.solid);

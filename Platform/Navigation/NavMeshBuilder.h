@@ -55,9 +55,9 @@ private:
 class NavMeshBuilder {
 public:
     enum class Outcome {
-        Built,    // `tile` holds the mesh
-        Empty,    // no walkable polygon came out (or there was no ground)
-        Failed,   // the library failed; a warning naming `who` was logged
+        Built,   // `tile` holds the mesh
+        Empty,   // no walkable polygon came out (or there was no ground)
+        Failed,  // the library failed; a warning naming `who` was logged
     };
     struct Result {
         Outcome outcome = Outcome::Empty;

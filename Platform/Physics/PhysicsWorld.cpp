@@ -334,8 +334,8 @@ struct PairMemo {
         return {bits >> 2, (bits & 2u) != 0, (bits & 1u) != 0};
     }
     void Into(btBroadphasePair& p) const {
-        p.m_internalInfo1 = reinterpret_cast<void*>(static_cast<uintptr_t>(
-            (testedAt << 2) | (firstWasTrigger ? 2u : 0u) | (overlap ? 1u : 0u)));
+        p.m_internalInfo1 = reinterpret_cast<void*>(
+            static_cast<uintptr_t>((testedAt << 2) | (firstWasTrigger ? 2u : 0u) | (overlap ? 1u : 0u)));
     }
 };
 
@@ -380,8 +380,8 @@ void PhysicsWorld::FindPairs(std::vector<Pair>& out) {
             memo.Into(p);
         }
         if (memo.overlap)
-            out.push_back({trigger->handle(), other->handle(), triggerObject->handle(), other->sceneObject()->handle(),
-                           trigger, other});
+            out.push_back({trigger->handle(), other->handle(), triggerObject->handle(),
+                           other->sceneObject()->handle(), trigger, other});
     }
     // Moves from here on are seen by the next step.
     ++step_;
@@ -430,19 +430,22 @@ void PhysicsWorld::DeliverPairs(const std::vector<Pair>& previous, const std::ve
     // The pairs of this step carry their colliders; those of the last step are looked up.
     auto add = [&](ObjectHandle targetObject, ObjectHandle otherHandle, const Collider* targetCollider,
                    Collider* otherCollider, TriggerPhase phase) {
-        SceneObject* target = targetCollider ? targetCollider->sceneObject() : Live<SceneObject>(targetObject);
+        SceneObject* target =
+            targetCollider ? targetCollider->sceneObject() : Live<SceneObject>(targetObject);
         if (!target) return;
         const uint32_t targetOrder = world.OrderOf(target);
         if (targetOrder == UINT32_MAX) return;
         Collider* other = otherCollider ? otherCollider : Live<Collider>(otherHandle);
         const uint64_t rank = phase == TriggerPhase::Exit ? 0 : (phase == TriggerPhase::Enter ? 1 : 2);
-        deliveries.push_back({(uint64_t(targetOrder) << 2) | rank,
-                              other ? world.OrderOf(other->sceneObject()) : UINT32_MAX,
-                              static_cast<uint32_t>(deliveries.size()), other, targetObject, otherHandle, phase});
+        deliveries.push_back(
+            {(uint64_t(targetOrder) << 2) | rank, other ? world.OrderOf(other->sceneObject()) : UINT32_MAX,
+             static_cast<uint32_t>(deliveries.size()), other, targetObject, otherHandle, phase});
     };
     auto addPair = [&](const Pair& p, TriggerPhase phase, bool live) {
-        add(p.triggerObject, p.other, live ? p.triggerCollider : nullptr, live ? p.otherCollider : nullptr, phase);
-        add(p.otherObject, p.trigger, live ? p.otherCollider : nullptr, live ? p.triggerCollider : nullptr, phase);
+        add(p.triggerObject, p.other, live ? p.triggerCollider : nullptr, live ? p.otherCollider : nullptr,
+            phase);
+        add(p.otherObject, p.trigger, live ? p.otherCollider : nullptr, live ? p.triggerCollider : nullptr,
+            phase);
     };
     // Both lists are sorted: walk them together.
     size_t i = 0, j = 0;

@@ -66,7 +66,8 @@ bool Camera::InView(const View& v, const Bounds& b) {
     const Vector3 lo = b.min(), hi = b.max();
     Vector3 c[8];
     for (int i = 0; i < 8; ++i)
-        c[i] = v.toView * (Vector3((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z) - v.origin);
+        c[i] = v.toView *
+               (Vector3((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z) - v.origin);
     const float tx = v.tx, ty = v.ty;
     // A box is out when all its corners lie beyond one side of the volume.
     auto allOutside = [&](auto outside) {

@@ -45,8 +45,8 @@ void RenderingService::OnRender() {
         Renderer::Seen& seen = r->seen_;
         const uint64_t pose = r->transform()->hierarchyVersion();
         const int layer = r->sceneObject()->layer();
-        const bool sameBox = seen.viewsStamp != 0 && pose == seen.poseVersion && r->boundsCenter == seen.center &&
-                             r->boundsSize == seen.size;
+        const bool sameBox = seen.viewsStamp != 0 && pose == seen.poseVersion &&
+                             r->boundsCenter == seen.center && r->boundsSize == seen.size;
         if (sameBox && layer == seen.layer && seen.viewsStamp == viewsStamp_) continue;
         if (!sameBox) {
             seen.world = r->bounds();

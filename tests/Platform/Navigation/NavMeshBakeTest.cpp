@@ -127,7 +127,8 @@ TEST_F(NavMeshBakeTest, ABakeIsReadInsteadOfABuildAndADamagedOneIsBuiltWithAWarn
     ASSERT_TRUE(surface->BuildNavMesh());
     EXPECT_EQ(NavMeshCache::buildCount(), before + 1);
     const std::string file = NavMeshBake::PathOf(key);
-    EXPECT_TRUE(log().Contains(LogLevel::Warning, file + ": tile: the tile's bytes do not match their digest"))
+    EXPECT_TRUE(
+        log().Contains(LogLevel::Warning, file + ": tile: the tile's bytes do not match their digest"))
         << testing::PrintToString(log().Messages());
     EXPECT_TRUE(log().Contains("building the navigation mesh of NavMesh instead."));
     NavMeshHit again;
@@ -143,6 +144,12 @@ TEST_F(NavMeshBakeTest, ForgedAndCutBakesAreRefusedWithThePlace) {
     const auto header = [&] { return *reinterpret_cast<const dtMeshHeader*>(tile.data()); };
     const size_t polysAt = sizeof(dtMeshHeader) + 12 * static_cast<size_t>(header().vertCount);
     const size_t bvAt = tile.size() - sizeof(dtBVNode) * static_cast<size_t>(header().bvNodeCount);
+    const size_t detailMeshesAt = polysAt + sizeof(dtPoly) * static_cast<size_t>(header().polyCount) +
+                                  sizeof(dtLink) * static_cast<size_t>(header().maxLinkCount);
+    const size_t detailTrisAt =
+        detailMeshesAt +
+        ((sizeof(dtPolyDetail) * static_cast<size_t>(header().detailMeshCount) + 3) & ~size_t(3)) +
+        12 * static_cast<size_t>(header().detailVertCount);
     struct Case {
         const char* what;
         std::function<void(std::vector<unsigned char>&)> forge;  // digest made to match afterwards
@@ -155,13 +162,15 @@ TEST_F(NavMeshBakeTest, ForgedAndCutBakesAreRefusedWithThePlace) {
         std::memcpy(t.data(), &h, sizeof h);
     };
     const Case cases[] = {
-        {"another library format", [&](auto& t) { headerField(t, &dtMeshHeader::version, 6); }, "tile/header/magic"},
+        {"another library format", [&](auto& t) { headerField(t, &dtMeshHeader::version, 6); },
+         "tile/header/magic"},
         {"more vertices than bytes", [&](auto& t) { headerField(t, &dtMeshHeader::vertCount, 500); },
          "tile/header/counts"},
         {"a negative count", [&](auto& t) { headerField(t, &dtMeshHeader::detailTriCount, -4); },
          "tile/header/counts"},
         {"no links", [&](auto& t) { headerField(t, &dtMeshHeader::maxLinkCount, 0); }, "tile/header/counts"},
-        {"a NaN bound", [&](auto& t) { headerField(t, &dtMeshHeader::bvQuantFactor, NAN); }, "tile/header/bmin"},
+        {"a NaN bound", [&](auto& t) { headerField(t, &dtMeshHeader::bvQuantFactor, NAN); },
+         "tile/header/bmin"},
         {"a huge quantisation", [&](auto& t) { headerField(t, &dtMeshHeader::bvQuantFactor, 1e9f); },
          "tile/header/bvQuantFactor"},
         {"a vertex index past the vertices",
@@ -180,6 +189,19 @@ TEST_F(NavMeshBakeTest, ForgedAndCutBakesAreRefusedWithThePlace) {
              std::memcpy(t.data() + polysAt, &p, sizeof p);
          },
          "tile/polys/0/vertCount"},
+        {"a polygon whose triangles have no outer edge",
+         [&](auto& t) {
+             dtPolyDetail d;
+             std::memcpy(&d, t.data() + detailMeshesAt, sizeof d);
+             for (int i = 0; i < d.triCount; ++i) t[detailTrisAt + 4 * (d.triBase + i) + 3] = 0;
+         },
+         "tile/detailMeshes/0/triCount"},
+        {"a vertex a light year away",
+         [&](auto& t) {
+             const float far = 9.46e15f;
+             std::memcpy(t.data() + sizeof(dtMeshHeader), &far, sizeof far);
+         },
+         "tile/verts/0"},
         {"a tree jump out of the tree",
          [&](auto& t) {
              dtBVNode n;

@@ -268,10 +268,12 @@ TEST_F(TriggerTest, PairsAlwaysMatchTheOverlapsOfTheMomentWhateverMovedOrNot) {
                 if (a.collider->isTrigger() == b.collider->isTrigger()) continue;
                 Rigidbody* ra = a.collider->attachedRigidbody();
                 if (ra && ra == b.collider->attachedRigidbody()) continue;
-                const float gap = glm::length(a.object->transform()->position() - b.object->transform()->position()) -
-                                  a.collider->radius() - b.collider->radius();
+                const float gap =
+                    glm::length(a.object->transform()->position() - b.object->transform()->position()) -
+                    a.collider->radius() - b.collider->radius();
                 if (std::abs(gap) < 1e-3f) {  // too close to call in floats: take what the step said
-                    if (seen.count({a.object->name(), b.object->name()})) expected.insert({a.object->name(), b.object->name()});
+                    if (seen.count({a.object->name(), b.object->name()}))
+                        expected.insert({a.object->name(), b.object->name()});
                     continue;
                 }
                 if (gap < 0) expected.insert({a.object->name(), b.object->name()});

@@ -233,7 +233,8 @@ TEST_F(VisibilityTest, EachPhaseAgreesWithAFreshTestWhateverChanged) {
             bool expected = false;
             if (r->enabled())
                 for (Camera* cam : cams)
-                    if (cam->enabled() && cam->DrawsLayer(r->sceneObject()->layer()) && cam->InView(r->bounds()))
+                    if (cam->enabled() && cam->DrawsLayer(r->sceneObject()->layer()) &&
+                        cam->InView(r->bounds()))
                         expected = true;
             ASSERT_EQ(r->isVisible(), expected) << "frame " << frame;
             (expected ? seen : unseen)++;
