@@ -22,12 +22,9 @@ struct NavMeshInput {
 
     std::vector<float> vertices;  // x, y, z per vertex, world space
     std::vector<int> triangles;   // three vertex indices per triangle, front faces up
-    float agentRadius = 0.5f;
-    float agentHeight = 2.0f;
-    float agentMaxClimb = 0.4f;
-    float agentMaxSlope = 45.0f;
-    float cellSize = 0.2f;
-    float cellHeight = 0.1f;
+    // The surface's settings (see NavMeshSurface.h for their meaning and defaults).
+    float agentRadius = 0, agentHeight = 0, agentMaxClimb = 0, agentMaxSlope = 0;
+    float cellSize = 0, cellHeight = 0;
 
     // A 64-bit digest of everything above and of the recipe and tile format versions.
     uint64_t Key() const;
