@@ -282,7 +282,9 @@ TEST(ShippedNavMeshes, EverySurfaceHasABakeThatAnswersLikeAFreshBuild) {
             ASSERT_TRUE(baked.found) << "no bake " << NavMeshBake::PathOf(m.input.Key())
                                      << ": the build makes it (navmesh-bake)";
             ASSERT_TRUE(baked.tile) << baked.tile.error().ToString();
-            EXPECT_TRUE(*baked.tile == built.tile) << "the bake differs from a fresh build";
+            EXPECT_TRUE(*baked.tile == built.tile)
+                << "the bake differs from a fresh build: a change to the build needs a new "
+                   "NavMeshInput::kRecipeVersion";
             auto fresh = NavMeshData::FromTile(built.tile), read = NavMeshData::FromTile(*baked.tile);
             ASSERT_TRUE(fresh && read);
 
