@@ -406,13 +406,6 @@ T* Live(ObjectHandle h) {
     return static_cast<T*>(Object::Resolve(h));
 }
 
-// Whether any component of the object has a trigger callback (enabled or not).
-bool HasTriggerCallbacks(const SceneObject* o) {
-    for (const Component* c : o->components())
-        if (c->GetType()->callbackMask & kCallbackTriggers) return true;
-    return false;
-}
-
 }  // namespace
 
 void PhysicsWorld::DeliverPairs(const std::vector<Pair>& previous, const std::vector<Pair>& current) {
@@ -421,6 +414,7 @@ void PhysicsWorld::DeliverPairs(const std::vector<Pair>& previous, const std::ve
         uint32_t otherOrder;            // the other collider's object in scene order
         uint32_t made;                  // the order the delivery was made in: the last tie-break
         const Collider* otherCollider;  // for the order within its object; null when gone
+        mutable int otherIndex;         // that order, found when two deliveries need it (-1: not yet)
         ObjectHandle target;
         ObjectHandle other;
         TriggerPhase phase;
@@ -439,7 +433,7 @@ void PhysicsWorld::DeliverPairs(const std::vector<Pair>& previous, const std::ve
         const uint64_t rank = phase == TriggerPhase::Exit ? 0 : (phase == TriggerPhase::Enter ? 1 : 2);
         deliveries.push_back(
             {(uint64_t(targetOrder) << 2) | rank, other ? world.OrderOf(other->sceneObject()) : UINT32_MAX,
-             static_cast<uint32_t>(deliveries.size()), other, targetObject, otherHandle, phase});
+             static_cast<uint32_t>(deliveries.size()), other, -1, targetObject, otherHandle, phase});
     };
     auto addPair = [&](const Pair& p, TriggerPhase phase, bool live) {
         add(p.triggerObject, p.other, live ? p.triggerCollider : nullptr, live ? p.otherCollider : nullptr,
@@ -464,14 +458,16 @@ void PhysicsWorld::DeliverPairs(const std::vector<Pair>& previous, const std::ve
     std::sort(deliveries.begin(), deliveries.end(), [](const Delivery& a, const Delivery& b) {
         if (a.key != b.key) return a.key < b.key;
         if (a.otherOrder != b.otherOrder) return a.otherOrder < b.otherOrder;
-        const int ia = a.otherCollider ? IndexInObject(a.otherCollider) : 0;
-        const int ib = b.otherCollider ? IndexInObject(b.otherCollider) : 0;
-        if (ia != ib) return ia < ib;
+        auto index = [](const Delivery& d) {
+            if (d.otherIndex < 0) d.otherIndex = d.otherCollider ? IndexInObject(d.otherCollider) : 0;
+            return d.otherIndex;
+        };
+        if (index(a) != index(b)) return index(a) < index(b);
         return a.made < b.made;
     });
     for (const Delivery& d : deliveries) {
         auto* target = Live<SceneObject>(d.target);
-        if (!target || !HasTriggerCallbacks(target)) continue;
+        if (!target) continue;
         auto* other = Live<Collider>(d.other);
         if (!other && d.phase != TriggerPhase::Exit) continue;
         world.DeliverTrigger(target, d.phase, other);
