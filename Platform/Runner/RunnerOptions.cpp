@@ -32,6 +32,11 @@ Options:
 Each option taking a value also accepts --option=value. $GAME_ASSETS_DIR moves the assets folder.
 With no option at all the runner plays the demo script Assets/Demo/main-road.txt.
 
+Keys of the game (a script presses one with `key`, holds one with `key down` and `key up`):
+W A S D walk, J attacks (the player's `attackKey`), Escape pauses, V calls the horse, F5 saves,
+F9 loads, F1 F2 F3 hide the interface, the player or both, I the inventory hotkeys, Space the
+elder's voice.
+
 Script language (one command a line; # starts a comment; quote arguments holding spaces):
 )";
     s += ScriptCommands::HelpText();

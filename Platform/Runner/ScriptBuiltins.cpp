@@ -300,14 +300,34 @@ std::vector<std::string> KeyNames() {
     return names;
 }
 
-ScriptOutcome Key(ScriptLine& line) {
+// The one key name of a key command; false (with `failed` set) for anything else.
+bool ReadKey(ScriptLine& line, const char* usage, KeyCode& key, ScriptOutcome& failed) {
     std::string name;
+    if (!line.Next(name) || !line.AtEnd()) {
+        failed = line.Fail(std::string("write ") + usage);
+        return false;
+    }
+    if (!ParseKeyCode(name, key)) {
+        failed = line.Fail("unknown key " + Quoted(name) + NameSuggestions::Hint(name, KeyNames(), 0) +
+                           " (keys are named like Escape, Space, A, Digit1, F5, LeftShift)");
+        return false;
+    }
+    return true;
+}
+
+ScriptOutcome Key(ScriptLine& line) {
     KeyCode key;
-    if (!line.Next(name) || !line.AtEnd()) return line.Fail("key needs one key name: key <KeyName>");
-    if (!ParseKeyCode(name, key))
-        return line.Fail("unknown key " + Quoted(name) + NameSuggestions::Hint(name, KeyNames(), 0) +
-                         " (keys are named like Escape, Space, A, Digit1, F5, LeftShift)");
+    ScriptOutcome failed;
+    if (!ReadKey(line, "key <KeyName>", key, failed)) return failed;
     line.world()->Service<InputService>().PressKey(key);
+    return ScriptOutcome::Continue;
+}
+
+ScriptOutcome KeyHold(ScriptLine& line, bool down) {
+    KeyCode key;
+    ScriptOutcome failed;
+    if (!ReadKey(line, down ? "key down <KeyName>" : "key up <KeyName>", key, failed)) return failed;
+    line.world()->Service<InputService>().SetKey(key, down);
     return ScriptOutcome::Continue;
 }
 
@@ -502,6 +522,10 @@ void ScriptBuiltins::Register() {
         "runs frames until that much game time has passed (a paused frame counts its real time)", Wait);
     add("frames", "", "frames <n>", "runs n frames", Frames);
     add("key", "", "key <KeyName>", "presses a key: down in the next frame, up in the one after", Key);
+    add("key", "down", "key down <KeyName>", "holds a key down from the next frame on, until key up",
+        [](ScriptLine& line) { return KeyHold(line, true); });
+    add("key", "up", "key up <KeyName>", "releases a held key in the next frame",
+        [](ScriptLine& line) { return KeyHold(line, false); });
     add("click", "", "click <object path>",
         "clicks the object in the next frame (the rest of the line is the path)", Click);
     add("call", "", "call <object path> <Type>.<Method> [argument ...]",

@@ -30,6 +30,7 @@ class RunnerProbe : public Behaviour {
 public:
     int frames = 0;
     int keyHits = 0;
+    int heldFrames = 0;
     int hits = 0;
     float speed = 0;
     Vector3 aim{0, 0, 0};
@@ -49,12 +50,14 @@ protected:
     void Update() override {
         ++frames;
         if (Input::GetKeyDown(KeyCode::F5)) ++keyHits;
+        if (Input::GetKey(KeyCode::F6)) ++heldFrames;
     }
 };
 
 void RunnerProbe::Reflect(TypeBuilder<RunnerProbe>& b) {
     b.Field("frames", &RunnerProbe::frames)
         .Field("keyHits", &RunnerProbe::keyHits)
+        .Field("heldFrames", &RunnerProbe::heldFrames)
         .Field("hits", &RunnerProbe::hits)
         .Field("speed", &RunnerProbe::speed)
         .Field("aim", &RunnerProbe::aim)
@@ -189,6 +192,28 @@ expect scene NeverReached
               std::string::npos)
         << out.str();
     EXPECT_EQ(runner->world(), nullptr);  // orderly quit
+}
+
+TEST_F(RunnerTest, KeyDownHoldsAKeyOverFramesUntilKeyUp) {
+    int code = RunScript(R"(key down F6
+frames 5
+expect field Counter RunnerProbe.heldFrames == 5
+key F5
+frames 2
+expect field Counter RunnerProbe.heldFrames == 7
+key up F6
+frames 3
+expect field Counter RunnerProbe.heldFrames == 7
+key down F6
+key up F6
+frames 2
+expect field Counter RunnerProbe.heldFrames == 7
+key down Nope
+)",
+                         Options());
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.str().find(":14: unknown key 'Nope'"), std::string::npos) << err.str();
+    EXPECT_NE(out.str().find("4 held, 0 failed"), std::string::npos) << out.str();
 }
 
 TEST_F(RunnerTest, AFailedLineStopsTheScriptWithItsLineNumber) {
