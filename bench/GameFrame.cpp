@@ -169,6 +169,15 @@ void CopyColliders(World& world) {
     }
 }
 
+// The game time the run's summary reports ("game time:     44.921875 s").
+double g_mainRoadGameTime = 0;
+double SummaryGameTime(const std::string& summary) {
+    const size_t at = summary.find("game time:");
+    if (at == std::string::npos) return 0;
+    g_mainRoadGameTime = std::strtod(summary.c_str() + at + 10, nullptr);
+    return g_mainRoadGameTime;
+}
+
 void BM_MainRoadRun(benchmark::State& state) {
     Log::SetConsole(false);
     double game = 0, wall = 0;
@@ -192,16 +201,16 @@ void BM_MainRoadRun(benchmark::State& state) {
             state.SkipWithError("the main road failed");
             break;
         }
-        game += 25.640625;  // the demo's game time (its summary says so)
+        game += SummaryGameTime(out.str());
     }
     state.counters["game s per wall s"] = game / wall;
 }
 BENCHMARK(BM_MainRoadRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The demo's game time as a timed baseline: a loop that takes exactly that long in wall time would
-// be real time; the ratio printed is the run's speed over real time.
+// The demo's game time (as its last run reported it) as a timed baseline: a run that took that
+// long in wall time would be real time; the ratio printed is the run's speed over real time.
 void BM_MainRoadGameTime(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(25.640625);
+    for (auto _ : state) state.SetIterationTime(g_mainRoadGameTime);
 }
 BENCHMARK(BM_MainRoadGameTime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
