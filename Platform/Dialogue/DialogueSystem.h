@@ -104,6 +104,9 @@ public:
     const std::string& currentConversation() const { return currentConversation_; }
     // The line shown now; null when no conversation runs or it has no lines.
     const DialogueDatabase::Line* currentLine() const;
+    // The running conversation's lines (empty without one) and the position of the one shown now.
+    const std::vector<DialogueDatabase::Line>& currentLines() const { return lines_; }
+    size_t currentLineIndex() const { return lineIndex_; }
 
     void OnBeforeUpdate() override;
 
