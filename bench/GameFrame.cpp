@@ -25,6 +25,7 @@
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/World.h"
+#include "Platform/Dialogue/DialogueSystem.h"
 #include "Platform/Files/Files.h"
 #include "Platform/Navigation/NavMeshCache.h"
 #include "Platform/Physics/Collider.h"
@@ -126,6 +127,8 @@ struct GameWorld {
         NavMeshCache::Clear();
         Random::InitState(Random::kDefaultSeed);
         world = std::make_unique<World>();
+        // As the runner boots: the world services that outlive scenes come first.
+        world->Service<dialogue::DialogueSystem>();
         auto& scenes = world->Service<SceneManager>();
         scenes.LoadNow("LoadingScene");
         world->Frame();
