@@ -17,6 +17,7 @@
 #include "Platform/App/Application.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/NameSuggestions.h"
+#include "Platform/Dialogue/DialogueSystem.h"
 #include "Platform/Files/Files.h"
 #include "Platform/Input/InputService.h"
 #include "Platform/Preferences/Preferences.h"
@@ -210,6 +211,10 @@ bool GameRunner::Boot() {
     wo.realtime = options_.realtime;
     world_ = std::make_unique<World>(wo);
     if (options_.noKeyboard) world_->Service<InputService>().SetKeyboardPresent(false);
+    // The world services that outlive scenes are ready before the first scene activates: the
+    // dialogue package's Lua state and databases are made here, not in the first scene that
+    // happens to ask for them.
+    world_->Service<dialogue::DialogueSystem>();
     booted_ = true;
     nextFrameAt_ = WallSeconds();
     AsyncOperationPtr op = world_->Service<SceneManager>().LoadNow(options_.scene);
