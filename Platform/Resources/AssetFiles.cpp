@@ -3,7 +3,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "Platform/Core/Log.h"
 #include "Platform/Files/Files.h"
 
 namespace platform {
@@ -64,20 +63,23 @@ std::string AssetFiles::KeyOf(std::string_view name, std::string_view extension)
     return key;
 }
 
-std::optional<AssetFiles::File> AssetFiles::ReadAsset(std::string_view area, std::string_view kind,
-                                                      std::string_view subfolder, std::string_view key,
-                                                      std::string_view extension) {
+Result<AssetFiles::File> AssetFiles::ReadAsset(std::string_view kind, std::string_view subfolder,
+                                               std::string_view key, std::string_view extension) {
     auto path = PathOf(subfolder, key, extension);
-    if (!path) {
-        Log::Error("[{0}] Refused {1} name '{2}'.", area, kind, key);
-        return std::nullopt;
-    }
+    if (!path) return DataError("Refused " + std::string(kind) + " name '" + std::string(key) + "'");
     auto text = ReadText(*path);
-    if (!text) {
-        Log::Error("[{0}] No {1} '{2}' ({3}).", area, kind, key, *path);
-        return std::nullopt;
-    }
+    if (!text) return DataError("No " + std::string(kind) + " '" + std::string(key) + "' (" + *path + ")");
     return File{std::move(*path), std::move(*text)};
+}
+
+std::string AssetFiles::What(const DataError& e) {
+    return (e.path.empty() ? std::string() : e.path + ": ") + e.message + e.Hint();
+}
+
+std::string AssetFiles::Place(const DataError& e) {
+    std::string s = e.file;
+    if (e.line > 0) s.append(":").append(std::to_string(e.line)).append(":").append(std::to_string(e.column));
+    return s;
 }
 
 }  // namespace platform

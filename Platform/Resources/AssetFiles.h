@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/Core/Result.h"
+
 namespace platform {
 
 class AssetFiles {
@@ -30,11 +32,14 @@ public:
         std::string path;
         std::string text;
     };
-    // The data file of an asset: `<Folder>/<subfolder>/<key><extension>`. A refused name logs
-    // "[<area>] Refused <kind> name '<key>'." and a missing file "[<area>] No <kind> '<key>' (<path>)."
-    static std::optional<File> ReadAsset(std::string_view area, std::string_view kind,
-                                         std::string_view subfolder, std::string_view key,
-                                         std::string_view extension);
+    // The data file of an asset: `<Folder>/<subfolder>/<key><extension>`. Fails with "Refused
+    // <kind> name '<key>'" for a refused name and "No <kind> '<key>' (<path>)" for a missing file.
+    static Result<File> ReadAsset(std::string_view kind, std::string_view subfolder, std::string_view key,
+                                  std::string_view extension);
+    // "<file>:<line>:<column>" of a data error, as far as it is known, and the rest of it (the
+    // field's path, the message, the nearest names), for the "<file> is damaged: <what>" lines.
+    static std::string Place(const DataError& e);
+    static std::string What(const DataError& e);
     // Whole files; nothing when the file cannot be read.
     static std::optional<std::vector<uint8_t>> ReadBytes(const std::string& path);
     static std::optional<std::string> ReadText(const std::string& path);

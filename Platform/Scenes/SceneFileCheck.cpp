@@ -55,16 +55,18 @@ SceneFileCheck::Report SceneFileCheck::CheckAll() {
             continue;
         }
         auto shared = std::make_shared<const JsonDocument>(std::move(*json));
-        CheckDocument(world, report, [&](SceneDocument& doc, SceneTemplates& templates, SceneProblems& problems) {
-            SceneDocument::ReadScene(shared, src.label, templates, doc, problems);
-        });
+        CheckDocument(world, report,
+                      [&](SceneDocument& doc, SceneTemplates& templates, SceneProblems& problems) {
+                          SceneDocument::ReadScene(shared, src.label, templates, doc, problems);
+                      });
     }
     for (const std::string& path : SceneRegistry::TemplatePaths()) {
         ++report.templates;
-        CheckDocument(world, report, [&](SceneDocument& doc, SceneTemplates& templates, SceneProblems& problems) {
-            SceneDocument::ReadTemplate(path, templates, doc, problems);
-            for (DataError& e : problems.errors) e.InFile(doc.label);
-        });
+        CheckDocument(world, report,
+                      [&](SceneDocument& doc, SceneTemplates& templates, SceneProblems& problems) {
+                          SceneDocument::ReadTemplate(path, templates, doc, problems);
+                          for (DataError& e : problems.errors) e.InFile(doc.label);
+                      });
     }
     return report;
 }
@@ -73,8 +75,8 @@ int SceneFileCheck::Print(const Report& report, std::ostream& out) {
     for (const DataError& e : report.errors) out << SceneProblemText(e) << "\n";
     for (const DataError& w : report.warnings) out << SceneProblemText(w, true) << "\n";
     out << "game --check: " << report.scenes << " scene" << (report.scenes == 1 ? "" : "s") << " and "
-        << report.templates << " template" << (report.templates == 1 ? "" : "s") << " checked: "
-        << report.errors.size() << " error" << (report.errors.size() == 1 ? "" : "s") << ", "
+        << report.templates << " template" << (report.templates == 1 ? "" : "s")
+        << " checked: " << report.errors.size() << " error" << (report.errors.size() == 1 ? "" : "s") << ", "
         << report.warnings.size() << " warning" << (report.warnings.size() == 1 ? "" : "s") << "\n";
     return report.clean() ? 0 : 1;
 }

@@ -58,7 +58,8 @@ TEST_F(SceneProblemsTest, DataThatLoadsButMeansSomethingElseWarnsWithItsPlace) {
         {R"({"name": "A", "components": [{"type": "ProbeComponent", "fields": {"count": 1, "count": 2}}]})",
          at + "2:89: the key 'count' is given twice in this object (first on line 2); the last one counts"},
         {R"({"name": "A", "components": [{"type": "ProbeComponent", "fields": {"mood": 7}}]})",
-         at + "2:76, object 'A': field 'ProbeComponent.mood': 7 is not a value of scenetest::Mood (Calm = 0, Angry = 5)"},
+         at + "2:76, object 'A': field 'ProbeComponent.mood': 7 is not a value of scenetest::Mood (Calm = 0, "
+              "Angry = 5)"},
         {R"({"name": "A", "children": [{"name": "B", "components": [{"type": "MarkerComponent",
   "fields": {"tagValue": -3}}]}]})",
          at + "3:26, object 'A/B': field 'MarkerComponent.tagValue' is negative; a tag number counts from 0"},
@@ -67,7 +68,9 @@ TEST_F(SceneProblemsTest, DataThatLoadsButMeansSomethingElseWarnsWithItsPlace) {
         SCOPED_TRACE(c.objects);
         EXPECT_EQ(WarningsOf(c.objects), std::vector<std::string>{c.warning});
     }
-    EXPECT_TRUE(WarningsOf(R"({"name": "A", "components": [{"type": "ProbeComponent", "fields": {"mood": 5}}]})").empty());
+    EXPECT_TRUE(
+        WarningsOf(R"({"name": "A", "components": [{"type": "ProbeComponent", "fields": {"mood": 5}}]})")
+            .empty());
 }
 
 TEST_F(SceneProblemsTest, WhatCannotLoadNamesTheNearestValidNames) {
@@ -91,7 +94,8 @@ TEST_F(SceneProblemsTest, WhatCannotLoadNamesTheNearestValidNames) {
          {"no public method Pnig() on ProbeComponent; did you mean 'Ping'?"}},
         {R"({"name": "A", "components": [{"type": "ProbeComponent", "fields": {"mood": "Angyr"}}]})",
          {"'Angyr' is not a value of scenetest::Mood; did you mean 'Angry'?"}},
-        {R"({"template": "Props/Crat"})", {":2:14, object 'Object': template 'Props/Crat' not found (", "did you mean 'Props/Crate'?"}},
+        {R"({"template": "Props/Crat"})",
+         {":2:14, object 'Object': template 'Props/Crat' not found (", "did you mean 'Props/Crate'?"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.objects);
@@ -113,30 +117,32 @@ TEST_F(SceneProblemsTest, OneCheckFindsEveryProblemOfAFile) {
     SceneDocument doc;
     SceneProblems problems;
     SceneTemplates& templates = world().Service<SceneManager>().templates();
-    SceneDocument::ReadScene(std::make_shared<const JsonDocument>(std::move(*json)), "Many.scene.json", templates, doc,
-                             problems);
+    SceneDocument::ReadScene(std::make_shared<const JsonDocument>(std::move(*json)), "Many.scene.json",
+                             templates, doc, problems);
     SceneBuilder::Check(doc, templates, problems);
     std::vector<std::string> texts;
     for (const DataError& e : problems.errors) texts.push_back(SceneProblemText(e));
-    EXPECT_EQ(texts, (std::vector<std::string>{
-                         "Scene data error in Many.scene.json:2:27, object 'A': unknown key 'colour' in object "
-                         "entry",
-                         "Scene data error in Many.scene.json:3:26, object 'B': 'layer' must be an integer from 0 "
-                         "to 31",
-                         "Scene data error in Many.scene.json:3:54, object 'B': unknown component type "
-                         "'NoSuchThing'",
-                         "Scene data error in Many.scene.json:2:92, object 'A': field 'ProbeComponent.count': "
-                         "expected an integer in the int range, got a string",
-                         "Scene data error in Many.scene.json:2:105, object 'A': field 'ProbeComponent.flag': "
-                         "expected true or false, got an integer",
-                     }));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{
+                  "Scene data error in Many.scene.json:2:27, object 'A': unknown key 'colour' in object "
+                  "entry",
+                  "Scene data error in Many.scene.json:3:26, object 'B': 'layer' must be an integer from 0 "
+                  "to 31",
+                  "Scene data error in Many.scene.json:3:54, object 'B': unknown component type "
+                  "'NoSuchThing'",
+                  "Scene data error in Many.scene.json:2:92, object 'A': field 'ProbeComponent.count': "
+                  "expected an integer in the int range, got a string",
+                  "Scene data error in Many.scene.json:2:105, object 'A': field 'ProbeComponent.flag': "
+                  "expected true or false, got an integer",
+              }));
     // A load reports the first and counts the rest.
     scenes.Json("Many", text);
     log().Clear();
     EXPECT_FALSE(LoadFirstScene("Many"));
-    EXPECT_TRUE(log().Contains(LogLevel::Error,
-                               "object 'A': unknown key 'colour' in object entry (and 4 more; game --check lists "
-                               "them all)"))
+    EXPECT_TRUE(
+        log().Contains(LogLevel::Error,
+                       "object 'A': unknown key 'colour' in object entry (and 4 more; game --check lists "
+                       "them all)"))
         << testing::PrintToString(log().Messages());
 }
 
@@ -154,12 +160,15 @@ TEST_F(SceneProblemsTest, TheCheckOfEveryFileListsEveryProblemAndFailsOnAny) {
     EXPECT_EQ(SceneFileCheck::Print(report, out), 1);
     const std::string text = out.str();
     for (const char* line : {
-             "Scene data error in scene 'CheckMe' (registered text):1:35, object 'A': 'tag' must be a string\n",
-             "Scene data error in template 'Check/Broken' (registered text):1:39, object 'T': unknown component "
+             "Scene data error in scene 'CheckMe' (registered text):1:35, object 'A': 'tag' must be a "
+             "string\n",
+             "Scene data error in template 'Check/Broken' (registered text):1:39, object 'T': unknown "
+             "component "
              "type 'Nope'\n",
          })
         EXPECT_NE(text.find(line), std::string::npos) << text;
-    EXPECT_NE(text.find("object 'B': field 'ProbeComponent.mood': 9 is not a value of scenetest::Mood"), std::string::npos)
+    EXPECT_NE(text.find("object 'B': field 'ProbeComponent.mood': 9 is not a value of scenetest::Mood"),
+              std::string::npos)
         << text;
     EXPECT_NE(text.find(" checked: 2 errors, 1 warning\n"), std::string::npos) << text;
 }
