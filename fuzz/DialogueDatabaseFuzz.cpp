@@ -1,10 +1,12 @@
 // The dialogue database file ("Dialogue/Database.json") on any bytes: it reads or is refused with
 // the file's name in the message, never crashes or hangs, and what it reads keeps its rules:
-// every entry named, every value of its type, every line shown for 0 to 600 seconds.
+// every entry named, every value of its type, every line shown for 0 to 600 seconds; written back
+// as its record, it reads to the same database, byte for byte again.
 #include <cmath>
 
 #include "FuzzSupport.h"
 #include "Platform/Dialogue/DialogueDatabase.h"
+#include "Platform/Json/Json.h"
 
 using platform::dialogue::DialogueDatabase;
 
@@ -24,5 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::Require(line.seconds >= 0 && line.seconds <= DialogueDatabase::Line::kMaxSeconds,
                           "a line lasts 0 to 600 seconds");
     }
+    const platform::Result<std::string> first = platform::Json::ToJson(*loaded);
+    fuzz::Require(first.ok(), "an accepted database could not be written");
+    auto again = DialogueDatabase::FromText(*first, "Database.json");
+    fuzz::Require(again.ok(), "a written database was refused");
+    fuzz::Require(platform::Json::ToJson(*again).value_or({}) == *first,
+                  "write, read, write changed the bytes");
     return 0;
 }

@@ -2,16 +2,19 @@
 // shaders and materials from the assets folder, and the asset files of the media kinds.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "Platform/Audio/AudioMixer.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Files/Files.h"
 #include "Platform/Rendering/Material.h"
 #include "Platform/Rendering/Mesh.h"
 #include "Platform/Rendering/Renderer.h"
 #include "Platform/Resources/AssetRegistry.h"
 #include "Support/MediaHelpers.h"
 #include "Support/TestWorld.h"
+#include "fuzz/Checks/AssetChecks.h"
 
 using namespace platform;
 
@@ -219,6 +222,34 @@ TEST_F(MaterialTest, AssetFilesAreRefusedWithThePlaceOrWriteBackTheSame) {
     // Refused materials made no texture; each accepted one made its own once.
     EXPECT_EQ(AssetRegistry<Texture>::Count(), textures + 1);
     EXPECT_FALSE(AssetRegistry<Texture>::Contains("Fresh"));
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzz targets' checks of the asset files hold on the game's own files and on hostile ones.
+TEST(AssetFuzzChecksTest, TakeTheGamesFilesAndHostileBytes) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> texts = {"",
+                                      "{",
+                                      "[]",
+                                      "null",
+                                      R"({"shader": 5})",
+                                      R"({"blendShapes": [null]})",
+                                      R"({"exposedParameters": {"A": -0}})",
+                                      std::string(300, '[')};
+    for (const char* folder : {"Materials", "Meshes", "Shaders", "Shaders/Custom", "Audio/Shell"})
+        for (const auto& f : fs::directory_iterator(fs::path(Files::AssetsFolder()) / folder))
+            if (f.is_regular_file()) texts.push_back(*Files::ReadFileAt(f.path().string()));
+    for (const std::string& t : texts) {
+        SCOPED_TRACE(t.substr(0, 80));
+        const auto* bytes = reinterpret_cast<const uint8_t*>(t.data());
+        EXPECT_EQ(FuzzMaterialFile(bytes, t.size()), 0);
+        EXPECT_EQ(FuzzMeshFile(bytes, t.size()), 0);
+        EXPECT_EQ(FuzzShaderFile(bytes, t.size()), 0);
+        EXPECT_EQ(FuzzMixerFile(bytes, t.size()), 0);
+    }
 }
 
 }  // namespace
