@@ -441,6 +441,18 @@ Status FieldReader::ReadRecord(const JsonValue& object, const TypeInfo* type, vo
         e.path.clear();
         return e;
     }
+    const DataMembers& table = DataMembers::Of(type);
+    if (!rules_.sceneMembers && table.restorable) {
+        // One pass straight into the record, from a copy of which a failure puts every field back
+        // (cheaper than checking first: the record read into is mostly new or small).
+        const std::shared_ptr<void> before = type->cloneRecord(record);
+        Status s = Members(object, type, record, nullptr, true);
+        if (!s) {
+            const RefRemap none;
+            for (const DataMember& m : table.record) m.field->copy(record, before.get(), none);
+        }
+        return s;
+    }
     if (Status s = Members(object, type, nullptr, nullptr, false); !s) return s;
     return Members(object, type, record, nullptr, !rules_.sceneMembers);
 }

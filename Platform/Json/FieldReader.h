@@ -88,8 +88,9 @@ public:
         : doc_(doc), rules_(rules), hooks_(hooks) {}
 
     // The members of `object` into `record`, an instance of `type` (a record or an engine
-    // object): every value is checked before anything is written, so on a failure the record is
-    // as it was. Record rules read in place wherever the storage allows.
+    // object); on a failure the record is as it was: a record whose fields can all be copied is
+    // read straight into and copied back from a copy of itself on a failure; any other is checked
+    // whole before anything is written. Record rules read in place wherever the storage allows.
     Status ReadRecord(const JsonValue& object, const TypeInfo* type, void* record);
     // The members of `object` as fields of `type`, checked without an instance. `where` names
     // the record for paths ("SpawnZone").

@@ -2,8 +2,10 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "Platform/Json/FieldReader.h"
 #include "Platform/Json/JsonFields.h"
@@ -40,6 +42,101 @@ void AppendNumber(std::string& out, N v) {
     out.append(buf, r.ptr);
 }
 
+// The writer's text: a buffer written through a pointer, grown as needed and cut to its length at
+// the end (appending to a string piece by piece costs more than the numbers' conversions).
+class Out {
+public:
+    explicit Out(size_t expected) {
+        text_.resize(expected < 64 ? 64 : expected);
+        data_ = text_.data();
+        capacity_ = text_.size();
+    }
+    char* Room(size_t n) {
+        if (used_ + n > capacity_) [[unlikely]]
+            Grow(n);
+        return data_ + used_;
+    }
+    void Put(char c) {
+        *Room(1) = c;
+        ++used_;
+    }
+    void Put(std::string_view v) {
+        std::memcpy(Room(v.size()), v.data(), v.size());
+        used_ += v.size();
+    }
+    void Spaces(size_t n) {
+        std::memset(Room(n), ' ', n);
+        used_ += n;
+    }
+    template <class N>
+    void Number(N v) {
+        char* at = Room(32);
+        used_ = static_cast<size_t>(std::to_chars(at, at + 32, v).ptr - data_);
+    }
+    // Appends `s` quoted and escaped; false when it is not valid UTF-8.
+    bool String(std::string_view s) {
+        if (!simdjson::validate_utf8(s.data(), s.size())) return false;
+        // Every byte escaped takes at most six: room for the worst case first.
+        char* at = Room(s.size() * 6 + 2);
+        char* p = at;
+        *p++ = '"';
+        static const char kHex[] = "0123456789abcdef";
+        for (const char ch : s) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (c >= 0x20 && c != '"' && c != '\\') {
+                *p++ = ch;
+                continue;
+            }
+            *p++ = '\\';
+            switch (c) {
+                case '"':
+                    *p++ = '"';
+                    break;
+                case '\\':
+                    *p++ = '\\';
+                    break;
+                case '\b':
+                    *p++ = 'b';
+                    break;
+                case '\f':
+                    *p++ = 'f';
+                    break;
+                case '\n':
+                    *p++ = 'n';
+                    break;
+                case '\r':
+                    *p++ = 'r';
+                    break;
+                case '\t':
+                    *p++ = 't';
+                    break;
+                default:
+                    *p++ = 'u', *p++ = '0', *p++ = '0', *p++ = kHex[c >> 4], *p++ = kHex[c & 0xF];
+            }
+        }
+        *p++ = '"';
+        used_ += static_cast<size_t>(p - at);
+        return true;
+    }
+    size_t size() const { return used_; }
+    std::string Take() {
+        text_.resize(used_);
+        return std::move(text_);
+    }
+
+private:
+    [[gnu::noinline]] void Grow(size_t n) {
+        text_.resize(std::max(text_.size() * 2, used_ + n));
+        data_ = text_.data();
+        capacity_ = text_.size();
+    }
+
+    std::string text_;
+    char* data_ = nullptr;
+    size_t capacity_ = 0;
+    size_t used_ = 0;
+};
+
 // The path of a failed value, spelt out as the writer unwinds.
 struct WriteFault {
     JsonError kind = JsonError::None;
@@ -54,15 +151,15 @@ struct WriteFault {
 
 class Writer {
 public:
-    explicit Writer(bool indented) : indented_(indented) {}
+    Writer(bool indented, size_t expected) : out(expected), indented_(indented) {}
 
-    std::string out;
+    Out out;
     WriteFault fault;
 
     // `depth`: 1 for the top level; members are indented `depth` levels.
     bool Record(const TypeInfo* t, const void* data, int depth) {
         if (depth > Json::kMaxDepth) return Fail(JsonError::TooDeep);
-        out += '{';
+        out.Put('{');
         bool first = true;
         const DataMembers& table = DataMembers::Of(t);
         for (size_t i = 0; i < table.record.size(); ++i) {
@@ -74,11 +171,11 @@ public:
                 v = f->get(data);
                 if (IsAbsentRecord(v, f->type)) continue;
             }
-            if (!first) out += ',';
+            if (!first) out.Put(',');
             first = false;
             NewLine(depth);
-            out += table.recordKeys[i];
-            out += indented_ ? ": " : ":";
+            out.Put(table.recordKeys[i]);
+            out.Put(indented_ ? std::string_view(": ") : std::string_view(":"));
             if (m.inPlace ? !ItemAt(f->address(const_cast<void*>(data)), f->type, depth)
                           : !Item(v, f->type, depth)) {
                 fault.Under(m.name);
@@ -86,7 +183,7 @@ public:
             }
         }
         if (!first) NewLine(depth - 1);
-        out += '}';
+        out.Put('}');
         return true;
     }
 
@@ -98,31 +195,31 @@ private:
 
     void NewLine(int level) {
         if (!indented_) return;
-        out += '\n';
-        out.append(static_cast<size_t>(level) * 4, ' ');
+        out.Put('\n');
+        out.Spaces(static_cast<size_t>(level) * 4);
     }
 
     bool Float(float f) {
         if (!std::isfinite(f)) return Fail(JsonError::NonFinite);
-        AppendNumber(out, f);
+        out.Number(f);
         return true;
     }
     bool Double(double d) {
         if (!std::isfinite(d)) return Fail(JsonError::NonFinite);
-        AppendNumber(out, d);
+        out.Number(d);
         return true;
     }
-    bool String(std::string_view s) { return Json::AppendString(out, s) || Fail(JsonError::InvalidUtf8); }
+    bool String(std::string_view s) { return out.String(s) || Fail(JsonError::InvalidUtf8); }
 
     // A value inside a container at `depth`.
     bool Item(const Value& v, const TypeInfo* t, int depth) {
         switch (t->kind) {
             case TypeKind::Bool:
-                out += v.AsBool() ? "true" : "false";
+                out.Put(v.AsBool() ? std::string_view("true") : std::string_view("false"));
                 return true;
             case TypeKind::Int:
             case TypeKind::Enum:
-                AppendNumber(out, v.AsInt());
+                out.Number(v.AsInt());
                 return true;
             case TypeKind::Float:
                 return Float(v.AsFloat());
@@ -143,13 +240,13 @@ private:
     bool ItemAt(const void* p, const TypeInfo* t, int depth) {
         switch (t->kind) {
             case TypeKind::Bool:
-                out += *static_cast<const bool*>(p) ? "true" : "false";
+                out.Put(*static_cast<const bool*>(p) ? std::string_view("true") : std::string_view("false"));
                 return true;
             case TypeKind::Int:
-                AppendNumber(out, *static_cast<const int*>(p));
+                out.Number(*static_cast<const int*>(p));
                 return true;
             case TypeKind::Enum:
-                AppendNumber(out, static_cast<int>(EnumValue(t, p)));
+                out.Number(static_cast<int>(EnumValue(t, p)));
                 return true;
             case TypeKind::Float:
                 return Float(*static_cast<const float*>(p));
@@ -162,10 +259,10 @@ private:
             case TypeKind::List: {
                 const int inner = depth + 1;
                 if (inner > Json::kMaxDepth) return Fail(JsonError::TooDeep);
-                out += '[';
+                out.Put('[');
                 const size_t n = t->listSize(p);
                 for (size_t i = 0; i < n; ++i) {
-                    if (i) out += ',';
+                    if (i) out.Put(',');
                     NewLine(inner);
                     if (!ItemAt(t->listElement(p, i), t->element, inner)) {
                         fault.Under(i);
@@ -173,7 +270,7 @@ private:
                     }
                 }
                 if (n) NewLine(inner - 1);
-                out += ']';
+                out.Put(']');
                 return true;
             }
             default:
@@ -183,12 +280,12 @@ private:
 
     bool List(const Value& v, const TypeInfo* element, int depth) {
         if (depth > Json::kMaxDepth) return Fail(JsonError::TooDeep);
-        out += '[';
+        out.Put('[');
         bool first = true;
         const std::vector<Value>& items = v.AsList();
         for (size_t i = 0; i < items.size(); ++i) {
             if (IsAbsentRecord(items[i], element)) continue;
-            if (!first) out += ',';
+            if (!first) out.Put(',');
             first = false;
             NewLine(depth);
             if (!Item(items[i], element, depth)) {
@@ -197,7 +294,7 @@ private:
             }
         }
         if (!first) NewLine(depth - 1);
-        out += ']';
+        out.Put(']');
         return true;
     }
 
@@ -208,13 +305,16 @@ private:
 
 Result<std::string> Json::Write(const TypeInfo* type, const void* record, bool indented) {
     if (!IsRecordType(type) || !record) return MakeJsonError(JsonError::Unsupported);
-    Writer w(indented);
+    // The last text written for this type tells how much room the next one needs.
+    const DataMembers& table = DataMembers::Of(type);
+    Writer w(indented, table.lastWritten + table.lastWritten / 8);
     if (!w.Record(type, record, 1)) {
         DataError e = MakeJsonError(w.fault.kind);
         e.path = std::move(w.fault.path);
         return e;
     }
-    return std::move(w.out);
+    table.lastWritten = w.out.size();
+    return w.out.Take();
 }
 
 Status Json::Read(const JsonDocument& doc, const JsonValue& object, const TypeInfo* type, void* record) {
@@ -226,16 +326,19 @@ Status Json::Read(std::string_view text, const TypeInfo* type, void* record) {
     if (!IsRecordType(type) || !record) return MakeJsonError(JsonError::Unsupported);
     // One document per thread serves the reads of small texts (the saved states of every
     // component) without allocating; a read that starts inside another (a setter that loads an
-    // asset) gets a document of its own.
-    thread_local JsonDocument scratch;
-    thread_local bool busy = false;
-    JsonDocument own;
-    JsonDocument& doc = busy ? own : scratch;
-    const bool outer = !busy;
+    // asset) gets a document of its own. (The thread's variables sit in the library's static
+    // thread storage: the game and its tests link the library, none loads it later.)
+    [[gnu::tls_model("initial-exec")]] thread_local JsonDocument scratch;
+    [[gnu::tls_model("initial-exec")]] thread_local bool busy = false;
+    if (busy) {
+        JsonDocument own;
+        Status result = own.Reparse(text);
+        return result ? Read(own, own.root(), type, record) : result;
+    }
     busy = true;
-    Status result = doc.Reparse(text);
-    if (result) result = Read(doc, doc.root(), type, record);
-    if (outer) busy = false;
+    Status result = scratch.Reparse(text);
+    if (result) result = Read(scratch, scratch.root(), type, record);
+    busy = false;
     return result;
 }
 

@@ -106,8 +106,11 @@ public:
         // A "-0" token outside a string is the only integer whose sign the parser drops; where the
         // text may hold one, the number tokens are read from the text itself.
         const std::string_view t = s_.source;
-        for (size_t at = t.find("-0"); at != std::string_view::npos; at = t.find("-0", at + 1)) {
-            const char after = at + 2 < t.size() ? t[at + 2] : ' ';
+        for (const char *p = t.data(), *end = t.data() + t.size();
+             (p = static_cast<const char*>(std::memchr(p, '-', static_cast<size_t>(end - p)))) != nullptr;
+             ++p) {
+            if (end - p < 2 || p[1] != '0') continue;
+            const char after = end - p > 2 ? p[2] : ' ';
             if (!(after >= '0' && after <= '9') && after != '.' && after != 'e' && after != 'E') {
                 maybeNegativeZero_ = true;
                 break;
@@ -245,9 +248,10 @@ private:
         const size_t slot = (key.size() * 131 + static_cast<unsigned char>(key.front()) * 31 +
                              static_cast<unsigned char>(key.back())) &
                             (kRecentKeys - 1);
-        RecentKey& r = recentKeys_[slot];
-        if (r.size == key.size() && std::memcmp(r.text, key.data(), key.size()) == 0) return r.text;
-        r = {Keep(key), key.size()};
+        RecentKey& r = RecentKeys()[slot];
+        if (r.build == build_ && r.size == key.size() && std::memcmp(r.text, key.data(), key.size()) == 0)
+            return r.text;
+        r = {Keep(key), key.size(), build_};
         return r.text;
     }
 
@@ -292,11 +296,23 @@ private:
     struct RecentKey {
         const char* text = nullptr;
         size_t size = 0;
+        uint64_t build = 0;
     };
+    using RecentKeyTable = RecentKey[kRecentKeys];
+    // Shared by the builds of a thread, each entry stamped with its build (a document's keys live
+    // in that document), so a build of a small text does not clear the whole table first.
+    static RecentKeyTable& RecentKeys() {
+        [[gnu::tls_model("initial-exec")]] thread_local RecentKeyTable table{};
+        return table;
+    }
+    static uint64_t NextBuild() {
+        [[gnu::tls_model("initial-exec")]] thread_local uint64_t builds = 0;
+        return ++builds;
+    }
 
     JsonDocument::Storage& s_;
     int maxDepth_;
-    RecentKey recentKeys_[kRecentKeys];
+    uint64_t build_ = NextBuild();
     uint32_t order_ = 0;
     uint32_t numbers_ = 0;
     bool maybeNegativeZero_ = false;
@@ -356,7 +372,7 @@ Status JsonDocument::Reparse(std::string_view text, int maxDepth) {
 
     // One parser per thread, grown as needed: setting one up costs more than parsing a small text.
     // The tree keeps nothing of the parser's, so the parser is free again once `Fill` returns.
-    thread_local simdjson::dom::parser parser;
+    [[gnu::tls_model("initial-exec")]] thread_local simdjson::dom::parser parser;
     if (parser.capacity() < s.source.size() || parser.max_depth() != kParserDepth) {
         if (parser.allocate(std::max<size_t>(s.source.size(), 4096), kParserDepth) != simdjson::SUCCESS)
             return MakeJsonError(JsonError::Syntax, "the text is too large to parse");

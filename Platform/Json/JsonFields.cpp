@@ -83,12 +83,14 @@ const DataMember* DataMembers::FindAny(std::string_view key) const {
 const DataMembers& DataMembers::Of(const TypeInfo* type) {
     // Per thread, so no reader waits for another; the last types asked for are kept at hand,
     // since readers ask for the same few types over and over (a list of records and their fields).
-    thread_local std::unordered_map<const TypeInfo*, std::unique_ptr<DataMembers>> tables;
+    [[gnu::tls_model(
+        "initial-exec")]] thread_local std::unordered_map<const TypeInfo*, std::unique_ptr<DataMembers>>
+        tables;
     struct Recent {
         const TypeInfo* type = nullptr;
         const DataMembers* members = nullptr;
     };
-    thread_local Recent recent[8];
+    [[gnu::tls_model("initial-exec")]] thread_local Recent recent[8];
     Recent& slot = recent[(reinterpret_cast<uintptr_t>(type) >> 4) & 7];
     if (slot.type == type) return *slot.members;
     std::unique_ptr<DataMembers>& t = tables[type];
@@ -103,6 +105,8 @@ const DataMembers& DataMembers::Of(const TypeInfo* type) {
                 if (!Json::AppendString(key, f->name)) key = "\"\"";
                 t->recordKeys.push_back(std::move(key));
             }
+        t->restorable = type->cloneRecord != nullptr;
+        for (const DataMember& m : t->record) t->restorable = t->restorable && m.field->copy;
         for (const TypeInfo* k = type; k; k = k->base)
             for (const FieldInfo& f : k->fields)
                 if (!f.isStatic && !t->all.count(f.name)) {

@@ -31,6 +31,10 @@ struct DataMember {
 struct DataMembers {
     std::vector<DataMember> record;       // `RecordFields`
     std::vector<std::string> recordKeys;  // their names, quoted and escaped for the writer
+    // Every record field can be copied back from a copy of the whole record (`cloneRecord`).
+    bool restorable = false;
+    // The length of the last text the writer made of such a record (room for the next one).
+    mutable size_t lastWritten = 0;
     std::unordered_map<std::string_view, DataMember> all;
     std::vector<std::string> allNames;  // in listing order, for suggestions
 

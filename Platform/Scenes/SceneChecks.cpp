@@ -19,8 +19,8 @@ bool SceneChecks::Register(const TypeInfo* type, Check check) {
 
 void SceneChecks::Run(const Component& component, const TypeInfo* type, SceneCheckNotes& notes) {
     // Most types have no check anywhere in their line: that answer is kept per type.
-    thread_local std::unordered_map<const TypeInfo*, bool> checked;
-    thread_local size_t registered = 0;
+    [[gnu::tls_model("initial-exec")]] thread_local std::unordered_map<const TypeInfo*, bool> checked;
+    [[gnu::tls_model("initial-exec")]] thread_local size_t registered = 0;
     if (registered != Registry().size()) {
         checked.clear();
         registered = Registry().size();
