@@ -194,7 +194,7 @@ void Preferences::DeleteAll() {
     Loaded().clear();
 }
 
-FileError Preferences::Save() {
+Status Preferences::Save() {
     std::string out = "{";
     bool first = true;
     for (const auto& [key, entry] : Loaded()) {
@@ -226,21 +226,20 @@ FileError Preferences::Save() {
         first = false;
     }
     out += first ? "}" : "\n}";
-    FileError e = Files::WriteText(kFileName, out);
-    if (e != FileError::None)
+    Status written = Files::WriteText(kFileName, out);
+    if (!written)
         Log::Warning("[Prefs] The preferences could not be saved to '{0}': {1}.", FilePath(),
-                     FileErrorText(e));
-    return e;
+                     written.error().message);
+    return written;
 }
 
 void Preferences::Load() {
     Store& s = TheStore();
     s.loaded = true;
     s.entries.clear();
-    std::optional<std::string> text = Files::ReadText(kFileName);
+    Result<std::string> text = Files::ReadText(kFileName);
     if (!text) {
-        std::error_code ec;
-        if (std::filesystem::exists(FilePath(), ec))
+        if (FileErrorOf(text) != FileError::Missing)
             Log::Warning(
                 "[Prefs] The preferences file '{0}' could not be read; starting with empty preferences.",
                 FilePath());
@@ -250,7 +249,7 @@ void Preferences::Load() {
     if (!r.damaged.empty()) {
         // The next save replaces the file: keep what was there for whoever wants to look at it.
         std::string copy = std::string(kFileName) + ".damaged";
-        bool kept = Files::WriteText(copy, *text) == FileError::None;
+        const bool kept = Files::WriteText(copy, *text).ok();
         Log::Warning(
             "[Prefs] The preferences file '{0}' is damaged ({1}); starting with empty preferences{2}.",
             FilePath(), r.damaged,

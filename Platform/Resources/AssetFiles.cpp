@@ -1,8 +1,5 @@
 #include "Platform/Resources/AssetFiles.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "Platform/Files/Files.h"
 
 namespace platform {
@@ -45,15 +42,13 @@ std::string AssetFiles::BaseName(std::string_view name, std::string_view extensi
     return std::string(base);
 }
 
-std::optional<std::vector<uint8_t>> AssetFiles::ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+Result<std::vector<uint8_t>> AssetFiles::ReadBytes(const std::string& path) {
+    Result<std::string> text = Files::ReadFileAt(path);
+    if (!text) return text.error();
+    return std::vector<uint8_t>(text->begin(), text->end());
 }
 
-std::optional<std::string> AssetFiles::ReadText(const std::string& path) {
+Result<std::string> AssetFiles::ReadText(const std::string& path) {
     return Files::ReadFileAt(path);
 }
 

@@ -40,9 +40,9 @@ public:
     // field's path, the message, the nearest names), for the "<file> is damaged: <what>" lines.
     static std::string Place(const DataError& e);
     static std::string What(const DataError& e);
-    // Whole files; nothing when the file cannot be read.
-    static std::optional<std::vector<uint8_t>> ReadBytes(const std::string& path);
-    static std::optional<std::string> ReadText(const std::string& path);
+    // Whole files (Files.h: `Missing` or `Unreadable` otherwise).
+    static Result<std::vector<uint8_t>> ReadBytes(const std::string& path);
+    static Result<std::string> ReadText(const std::string& path);
 };
 
 }  // namespace platform

@@ -245,7 +245,7 @@ void GameRunner::Shutdown() {
         lastFrames_ = world_->time().frameCount;
     }
     world_.reset();
-    Preferences::Save();
+    (void)Preferences::Save();  // a failure is logged by the save
 }
 
 bool GameRunner::Restart() {
@@ -429,8 +429,9 @@ int GameRunner::Run() {
         options_.dataDir = freshFolder_;
     }
     Files::SetDataFolder(Files::ResolveDataFolder(options_.dataDir));
-    if (std::string why; !Files::CreateDataFolder(why)) {
-        err_ << "game: the data folder '" << Files::DataFolder() << "' cannot be created: " << why << ".\n";
+    if (Status made = Files::CreateDataFolder(); !made) {
+        err_ << "game: the data folder '" << Files::DataFolder()
+             << "' cannot be created: " << made.error().message << ".\n";
         return 2;
     }
     if (int removed = Files::RemoveLeftoverTemporaries(); removed > 0)

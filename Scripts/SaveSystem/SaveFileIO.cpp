@@ -31,9 +31,8 @@ bool SaveFileIO::WriteTextOrLog(std::string_view fileName, const Result<std::str
         Log::Error("{0} Could not write {1}: {2}", tag, PathOf(fileName), json.error().message);
         return false;
     }
-    FileError err = Files::WriteText(fileName, *json);
-    if (err != FileError::None) {
-        Log::Error("{0} Could not write {1}: {2}", tag, PathOf(fileName), FileErrorText(err));
+    if (Status written = Files::WriteText(fileName, *json); !written) {
+        Log::Error("{0} Could not write {1}: {2}", tag, PathOf(fileName), written.error().message);
         return false;
     }
     return true;
@@ -42,9 +41,9 @@ bool SaveFileIO::WriteTextOrLog(std::string_view fileName, const Result<std::str
 ReadOutcome SaveFileIO::ReadRecord(std::string_view fileName, const TypeInfo* type, void* record,
                                    std::string* why) {
     if (!Files::Exists(fileName)) return ReadOutcome::Missing;
-    std::optional<std::string> text = Files::ReadText(fileName);
+    Result<std::string> text = Files::ReadText(fileName);
     if (!text) {
-        if (why) *why = "the file cannot be read";
+        if (why) *why = text.error().message;
         return ReadOutcome::Unreadable;
     }
     if (Status read = Json::Read(*text, type, record); !read) {

@@ -81,7 +81,7 @@ std::string SaveFixture::SaveText() {
 }
 
 void SaveFixture::WriteSave(const std::string& text) {
-    ASSERT_EQ(Files::WriteText("save.json", text), FileError::None);
+    ASSERT_EQ(FileErrorOf(Files::WriteText("save.json", text)), FileError::None);
 }
 
 bool SaveFixture::GateOpen() {
