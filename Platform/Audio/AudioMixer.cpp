@@ -102,18 +102,8 @@ std::string AudioMixer::ToText() const {
 
 std::shared_ptr<AudioMixer> AudioMixer::Find(std::string_view name) {
     return AssetRegistry<AudioMixer>::GetOrLoad(
-        AssetFiles::KeyOf(name, kExtension),
-        [](const std::string& key) -> Result<std::shared_ptr<AudioMixer>> {
-            Result<AssetFiles::File> file = AssetFiles::ReadAsset("mixer", "Audio", key, kExtension);
-            if (!file) {
-                Log::Error("[Audio] {0}.", file.error().message);
-                return file.error();
-            }
-            Result<std::shared_ptr<AudioMixer>> mixer = FromText(file->text, key, file->path);
-            if (!mixer)
-                Log::Error("[Audio] Mixer file {0} is damaged: {1}.", AssetFiles::Place(mixer.error()),
-                           AssetFiles::What(mixer.error()));
-            return mixer;
+        AssetFiles::KeyOf(name, kExtension), [](const std::string& key) {
+            return AssetFiles::LoadJsonAsset<AudioMixer>("Audio", "mixer", "Mixer", "Audio", key, kExtension);
         });
 }
 

@@ -14,11 +14,9 @@
 
 namespace platform {
 
-namespace {
-
-// A type's name for messages: registered types by their simple name, others (enums that were
-// never registered) by their C++ name.
-std::string ReadableName(const TypeInfo* t) {
+// Registered types by their simple name, others (enums that were never registered) by their C++
+// name, demangled.
+std::string FieldReader::ReadableName(const TypeInfo* t) {
     const std::string& n = t->name;
     if (n.empty() || !(std::isdigit(static_cast<unsigned char>(n[0])) ||
                        (n[0] == 'N' && n.size() > 1 && std::isdigit(static_cast<unsigned char>(n[1])))))
@@ -29,7 +27,7 @@ std::string ReadableName(const TypeInfo* t) {
     return status == 0 && d ? std::string(d.get()) : n;
 }
 
-std::string TypeLabel(const TypeInfo* t) {
+std::string FieldReader::TypeLabel(const TypeInfo* t) {
     if (!t) return "unknown";
     switch (t->kind) {
         case TypeKind::Bool:
@@ -50,6 +48,8 @@ std::string TypeLabel(const TypeInfo* t) {
             return ReadableName(t);
     }
 }
+
+namespace {
 
 std::string Got(const JsonValue& n) {
     return std::string("got ") + n.KindName();

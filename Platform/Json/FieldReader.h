@@ -107,6 +107,11 @@ public:
     // Checking (`CheckMembers`) goes on after a member that fails and puts its error here, so one
     // check finds every bad member; without it the check stops at the first.
     void CollectErrors(std::vector<DataError>* errors) { collect_ = errors; }
+    // A type for messages: "int", "list of string", "reference to Transform", a record's name
+    // (an enum's C++ name when it was never registered).
+    static std::string TypeLabel(const TypeInfo* type);
+    static std::string ReadableName(const TypeInfo* type);
+
     // Warnings met on the way (with `FieldRules::warnings`), in document order.
     std::vector<DataError>& warnings() { return warnings_; }
     const JsonDocument& document() const { return doc_; }

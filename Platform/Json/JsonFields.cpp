@@ -25,7 +25,10 @@ bool HasJsonForm(const TypeInfo* t) {
     }
 }
 
-bool StoredInPlace(const TypeInfo* t) {
+namespace {
+
+// Values that can be read and written at their own address; records only with `records`.
+bool InPlace(const TypeInfo* t, bool records) {
     if (!t) return false;
     switch (t->kind) {
         case TypeKind::Bool:
@@ -33,33 +36,26 @@ bool StoredInPlace(const TypeInfo* t) {
         case TypeKind::Float:
         case TypeKind::Double:
         case TypeKind::String:
-        case TypeKind::Record:
             return true;
+        case TypeKind::Record:
+            return records;
         case TypeKind::Enum:
             return t->enumBytes != 0;
         case TypeKind::List:
-            return t->listSize && t->listResize && StoredInPlace(t->element);
+            return t->listSize && t->listResize && InPlace(t->element, records);
         default:
             return false;
     }
 }
 
+}  // namespace
+
+bool StoredInPlace(const TypeInfo* t) {
+    return InPlace(t, true);
+}
+
 bool PlainInPlace(const TypeInfo* t) {
-    if (!t) return false;
-    switch (t->kind) {
-        case TypeKind::Bool:
-        case TypeKind::Int:
-        case TypeKind::Float:
-        case TypeKind::Double:
-        case TypeKind::String:
-            return true;
-        case TypeKind::Enum:
-            return t->enumBytes != 0;
-        case TypeKind::List:
-            return t->listSize && t->listResize && PlainInPlace(t->element);
-        default:
-            return false;
-    }
+    return InPlace(t, false);
 }
 
 const DataMember* DataMembers::FindRecordField(std::string_view key, size_t& hint) const {

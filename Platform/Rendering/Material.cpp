@@ -147,17 +147,9 @@ std::string Material::ToText() const {
 
 std::shared_ptr<Material> Material::Find(std::string_view name) {
     return AssetRegistry<Material>::GetOrLoad(
-        AssetFiles::KeyOf(name, kExtension), [](const std::string& key) -> Result<std::shared_ptr<Material>> {
-            Result<AssetFiles::File> file = AssetFiles::ReadAsset("material", "Materials", key, kExtension);
-            if (!file) {
-                Log::Error("[Rendering] {0}.", file.error().message);
-                return file.error();
-            }
-            Result<std::shared_ptr<Material>> m = FromText(file->text, key, file->path);
-            if (!m)
-                Log::Error("[Rendering] Material file {0} is damaged: {1}.", AssetFiles::Place(m.error()),
-                           AssetFiles::What(m.error()));
-            return m;
+        AssetFiles::KeyOf(name, kExtension), [](const std::string& key) {
+            return AssetFiles::LoadJsonAsset<Material>("Rendering", "material", "Material", "Materials", key,
+                                                       kExtension);
         });
 }
 

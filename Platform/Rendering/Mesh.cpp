@@ -59,19 +59,9 @@ std::string Mesh::ToText() const {
 }
 
 std::shared_ptr<Mesh> Mesh::Find(std::string_view name) {
-    return AssetRegistry<Mesh>::GetOrLoad(
-        AssetFiles::KeyOf(name, kExtension), [](const std::string& key) -> Result<std::shared_ptr<Mesh>> {
-            Result<AssetFiles::File> file = AssetFiles::ReadAsset("mesh", "Meshes", key, kExtension);
-            if (!file) {
-                Log::Error("[Rendering] {0}.", file.error().message);
-                return file.error();
-            }
-            Result<std::shared_ptr<Mesh>> mesh = FromText(file->text, key, file->path);
-            if (!mesh)
-                Log::Error("[Rendering] Mesh file {0} is damaged: {1}.", AssetFiles::Place(mesh.error()),
-                           AssetFiles::What(mesh.error()));
-            return mesh;
-        });
+    return AssetRegistry<Mesh>::GetOrLoad(AssetFiles::KeyOf(name, kExtension), [](const std::string& key) {
+        return AssetFiles::LoadJsonAsset<Mesh>("Rendering", "mesh", "Mesh", "Meshes", key, kExtension);
+    });
 }
 
 void Mesh::Reflect(TypeBuilder<Mesh>& b) {

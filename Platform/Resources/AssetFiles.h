@@ -7,11 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Platform/Core/Log.h"
 #include "Platform/Core/Result.h"
 
 namespace platform {
@@ -36,6 +38,25 @@ public:
     // <kind> name '<key>'" for a refused name and "No <kind> '<key>' (<path>)" for a missing file.
     static Result<File> ReadAsset(std::string_view kind, std::string_view subfolder, std::string_view key,
                                   std::string_view extension);
+    // An asset of a kind described by a JSON file: `<subfolder>/<key><extension>` read and given
+    // to `T::FromText(text, key, path)`. A refused name and a missing file are logged as
+    // `ReadAsset` says them, a damaged file as "<File> file <path>:<line>:<column> is damaged:
+    // <what>", each as "[<area>] ...".
+    template <class T>
+    static Result<std::shared_ptr<T>> LoadJsonAsset(std::string_view area, std::string_view kind,
+                                                    std::string_view file, std::string_view subfolder,
+                                                    const std::string& key, std::string_view extension) {
+        Result<File> read = ReadAsset(kind, subfolder, key, extension);
+        if (!read) {
+            Log::Error("[{0}] {1}.", area, read.error().message);
+            return read.error();
+        }
+        Result<std::shared_ptr<T>> asset = T::FromText(read->text, key, read->path);
+        if (!asset)
+            Log::Error("[{0}] {1} file {2} is damaged: {3}.", area, file, Place(asset.error()),
+                       What(asset.error()));
+        return asset;
+    }
     // "<file>:<line>:<column>" of a data error, as far as it is known, and the rest of it (the
     // field's path, the message, the nearest names), for the "<file> is damaged: <what>" lines.
     static std::string Place(const DataError& e);

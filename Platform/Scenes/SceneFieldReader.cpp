@@ -17,25 +17,7 @@ bool SceneDescCarries(const SceneObjectDesc& d, const TypeInfo* type) {
 namespace {
 
 std::string TypeLabel(const TypeInfo* t) {
-    if (!t) return "unknown";
-    switch (t->kind) {
-        case TypeKind::Bool:
-            return "bool";
-        case TypeKind::Int:
-            return "int";
-        case TypeKind::Float:
-            return "float";
-        case TypeKind::Double:
-            return "double";
-        case TypeKind::String:
-            return "string";
-        case TypeKind::Ref:
-            return "reference to " + TypeLabel(t->element);
-        case TypeKind::List:
-            return "list of " + TypeLabel(t->element);
-        default:
-            return t->name;
-    }
+    return FieldReader::TypeLabel(t);
 }
 
 std::string Got(const JsonValue& node) {
