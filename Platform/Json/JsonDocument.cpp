@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 #include <unordered_map>
 
 #include "Platform/Json/JsonScanner.h"
@@ -26,43 +27,99 @@ constexpr size_t kTextBlock = 16384;
 // while the tree is built.
 constexpr size_t kParserDepth = 1024;
 
+// Raw blocks of memory, kept per thread once a document is done with them: the next document
+// writes into memory that is already mapped and warm (a large scene file's tree is megabytes).
+// A document that outlives its thread's pool (a static one, torn down after the thread's storage)
+// frees its blocks instead.
+class BlockPool {
+public:
+    static constexpr size_t kKeptBytes = 32u << 20;
+    struct Block {
+        std::unique_ptr<unsigned char[]> bytes;
+        size_t size = 0;
+    };
+    static Block Take(size_t bytes) {
+        if (!Gone()) {
+            Pool& pool = Kept();
+            for (size_t i = 0; i < pool.blocks.size(); ++i)
+                if (pool.blocks[i].size >= bytes) {
+                    Block b = std::move(pool.blocks[i]);
+                    pool.blocks.erase(pool.blocks.begin() + static_cast<std::ptrdiff_t>(i));
+                    pool.bytes -= b.size;
+                    return b;
+                }
+        }
+        return {std::unique_ptr<unsigned char[]>(new unsigned char[bytes]), bytes};
+    }
+    static void Give(Block b) {
+        if (Gone()) return;
+        Pool& pool = Kept();
+        if (pool.bytes + b.size > kKeptBytes) return;
+        pool.bytes += b.size;
+        pool.blocks.push_back(std::move(b));
+    }
+
+private:
+    struct Pool {
+        std::vector<Block> blocks;
+        size_t bytes = 0;
+        ~Pool() { Gone() = true; }
+    };
+    static Pool& Kept() {
+        [[gnu::tls_model("initial-exec")]] thread_local Pool pool;
+        return pool;
+    }
+    static bool& Gone() {
+        [[gnu::tls_model("initial-exec")]] thread_local bool gone = false;
+        return gone;
+    }
+};
+
+// Elements taken in runs from blocks that never move. `T` must be trivially destructible: the
+// blocks are handed back without destroying what was made in them.
 template <class T>
 struct Blocks {
+    static_assert(std::is_trivially_destructible_v<T>);
     // A reused document keeps this much of its blocks for the next text.
     static constexpr size_t kKeptBytes = 8u << 20;
 
-    std::vector<std::unique_ptr<T[]>> blocks;
-    std::vector<size_t> sizes;
+    std::vector<BlockPool::Block> blocks;
     size_t block = 0;  // the block being filled
-    size_t used = 0;   // of it
+    size_t used = 0;   // elements of it
     size_t total = 0;  // elements in all blocks
 
+    ~Blocks() {
+        for (BlockPool::Block& b : blocks) BlockPool::Give(std::move(b));
+    }
     void Reset() {
         size_t keep = 0, kept = 0;
-        while (keep < blocks.size() && (kept + sizes[keep]) * sizeof(T) <= kKeptBytes) kept += sizes[keep++];
-        blocks.resize(keep);
-        sizes.resize(keep);
-        total = kept;
+        while (keep < blocks.size() && kept + blocks[keep].size <= kKeptBytes) kept += blocks[keep++].size;
+        while (blocks.size() > keep) {
+            BlockPool::Give(std::move(blocks.back()));
+            blocks.pop_back();
+        }
+        total = kept / sizeof(T);
         block = 0;
         used = 0;
     }
+    // `n` new elements next to each other (made where they are, so their memory is warm when the
+    // caller fills them).
     T* Take(size_t n, size_t standard) {
         if (n == 0) return nullptr;
-        while (block < blocks.size() && used + n > sizes[block]) {
+        while (block < blocks.size() && (used + n) * sizeof(T) > blocks[block].size) {
             ++block;
             used = 0;
         }
         if (block == blocks.size()) {
             // Blocks grow with the document, so a large text needs few of them.
-            const size_t size = std::max({n, standard, total / 2});
-            blocks.emplace_back(new T[size]);
-            sizes.push_back(size);
-            total += size;
+            const size_t count = std::max({n, standard, total / 2});
+            blocks.push_back(BlockPool::Take(count * sizeof(T)));
+            total += blocks.back().size / sizeof(T);
             used = 0;
         }
-        T* at = blocks[block].get() + used;
+        T* at = reinterpret_cast<T*>(blocks[block].bytes.get()) + used;
         used += n;
-        return at;
+        return std::uninitialized_default_construct_n(at, n), at;
     }
 };
 

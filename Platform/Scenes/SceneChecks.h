@@ -50,6 +50,8 @@ public:
     }
     // The checks of `component`'s type and of its base types.
     static void Run(const Component& component, const TypeInfo* type, SceneCheckNotes& notes);
+    // True when `type` or one of its base types has a check.
+    static bool Has(const TypeInfo* type);
 };
 
 }  // namespace platform

@@ -47,7 +47,7 @@ SceneFileCheck::Report SceneFileCheck::CheckAll() {
             report.errors.push_back(DataError("cannot be read").InFile(src.label));
             continue;
         }
-        Result<JsonDocument> json = JsonDocument::Parse(src.text, SceneTemplates::kMaxDepth);
+        Result<JsonDocument> json = JsonDocument::Parse(src.text(), SceneTemplates::kMaxDepth);
         if (!json) {
             DataError e = std::move(json.error());
             e.message = "not valid JSON: " + e.message;

@@ -153,7 +153,7 @@ bool SceneManager::Prepare(Pending& p) {
         case SceneRegistry::Source::Kind::Text:
             break;
     }
-    Result<JsonDocument> json = JsonDocument::Parse(p.source.text, SceneTemplates::kMaxDepth);
+    Result<JsonDocument> json = JsonDocument::Parse(p.source.text(), SceneTemplates::kMaxDepth);
     if (!json) {
         DataError e = std::move(json.error());
         e.message = "not valid JSON: " + e.message;

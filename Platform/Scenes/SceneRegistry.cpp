@@ -11,8 +11,8 @@ namespace {
 
 struct Registered {
     std::map<std::string, SceneRegistry::Builder, std::less<>> builders;
-    std::map<std::string, std::string, std::less<>> sceneTexts;
-    std::map<std::string, std::string, std::less<>> templateTexts;
+    std::map<std::string, std::shared_ptr<const std::string>, std::less<>> sceneTexts;
+    std::map<std::string, std::shared_ptr<const std::string>, std::less<>> templateTexts;
 };
 
 Registered& Reg() {
@@ -81,11 +81,11 @@ void SceneRegistry::RegisterScene(std::string name, Builder builder) {
 
 void SceneRegistry::RegisterSceneJson(std::string name, std::string text) {
     Reg().builders.erase(name);
-    Reg().sceneTexts[std::move(name)] = std::move(text);
+    Reg().sceneTexts[std::move(name)] = std::make_shared<const std::string>(std::move(text));
 }
 
 void SceneRegistry::RegisterTemplateJson(std::string path, std::string text) {
-    Reg().templateTexts[std::move(path)] = std::move(text);
+    Reg().templateTexts[std::move(path)] = std::make_shared<const std::string>(std::move(text));
 }
 
 void SceneRegistry::UnregisterScene(std::string_view name) {
@@ -136,14 +136,14 @@ SceneRegistry::Source SceneRegistry::OpenScene(std::string_view name) {
     }
     if (auto it = Reg().sceneTexts.find(name); it != Reg().sceneTexts.end()) {
         s.kind = Source::Kind::Text;
-        s.text = it->second;
+        s.data = it->second;
         s.label = "scene '" + std::string(name) + "' (registered text)";
         return s;
     }
     s.label = SceneFile(name);
     if (auto text = Files::ReadFileAt(s.label)) {
         s.kind = Source::Kind::Text;
-        s.text = std::move(*text);
+        s.data = std::make_shared<const std::string>(std::move(*text));
     }
     return s;
 }
@@ -156,7 +156,7 @@ SceneRegistry::Source SceneRegistry::OpenTemplate(std::string_view path, bool re
     }
     if (auto it = Reg().templateTexts.find(path); it != Reg().templateTexts.end()) {
         s.kind = Source::Kind::Text;
-        s.text = it->second;
+        s.data = it->second;
         s.label = "template '" + std::string(path) + "' (registered text)";
         return s;
     }
@@ -164,7 +164,7 @@ SceneRegistry::Source SceneRegistry::OpenTemplate(std::string_view path, bool re
     if (!read) return s;
     if (auto text = Files::ReadFileAt(s.label)) {
         s.kind = Source::Kind::Text;
-        s.text = std::move(*text);
+        s.data = std::make_shared<const std::string>(std::move(*text));
     }
     return s;
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,8 +32,10 @@ public:
         enum class Kind { Missing, Builder, Text };
         Kind kind = Kind::Missing;
         Builder builder;
-        std::string text;
+        // The text (a registered one is shared, not copied).
+        std::shared_ptr<const std::string> data;
         std::string label;  // the file (or registered name) for messages
+        std::string_view text() const { return data ? std::string_view(*data) : std::string_view(); }
     };
 
     static void RegisterScene(std::string name, Builder builder);

@@ -37,7 +37,7 @@ Result<std::shared_ptr<const SceneSource>> SceneTemplates::Source(std::string_vi
                 missing.suggestions = NameSuggestions::Nearest(path, all);
                 e.sourceError = std::move(missing);
             }
-        } else if (Result<JsonDocument> json = JsonDocument::Parse(src.text, kMaxDepth); !json) {
+        } else if (Result<JsonDocument> json = JsonDocument::Parse(src.text(), kMaxDepth); !json) {
             DataError err = std::move(json.error());
             err.message = "not valid JSON: " + err.message;
             e.sourceError = std::move(err.InFile(src.label));
