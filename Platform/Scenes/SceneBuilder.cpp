@@ -144,8 +144,8 @@ void SceneBuilder::SetFields() {
     for (const Built& b : components_) {
         if (!b.desc->fields || !Object::Resolve(b.component->handle())) continue;
         if (Status s = SceneFieldReader(doc_, templates_, &objects_, *b.desc).Apply(b.component); !s)
-            Log::Error("{0}", SceneProblemText(SceneFieldReader::AsSceneProblem(s.error(), b.desc->source->label,
-                                                                                b.owner->Path())));
+            Log::Error("{0}", SceneProblemText(SceneFieldReader::AsSceneProblem(
+                                  s.error(), b.desc->source->label, b.owner->Path())));
     }
     // What the data means, on the objects as their fields left them.
     const TypeInfo* lastType = nullptr;
