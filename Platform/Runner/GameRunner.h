@@ -85,6 +85,8 @@ public:
     static void RequestStop(int signal);
     static int stopSignal();
     static void ClearStop();
+    // SIGINT and SIGTERM as above; SIGXFSZ is ignored, so a write past the process's file size
+    // limit fails and is reported by the write instead of ending the game.
     static void InstallSignalHandlers();
 
 private:
