@@ -192,6 +192,14 @@ bool GameRunner::Restart() {
     return Boot();
 }
 
+void GameRunner::BeginRun() {
+    framesRun_ = 0;
+    expectationsHeld_ = 0;
+    expectationsFailed_ = 0;
+    logLines_.clear();
+    startedAt_ = WallSeconds();
+}
+
 bool GameRunner::ShouldStop() const {
     if (g_stopSignal != 0) return true;
     if (!world_) return true;

@@ -60,6 +60,9 @@ public:
     void Shutdown();
     // Shutdown, then a new boot on the same data folder.
     bool Restart();
+    // Starts another run on the world already booted, for a host that runs many scripts on one
+    // world (the script fuzz target): frames, expectations and log lines count from zero again.
+    void BeginRun();
     // Runs one frame; false, without running it, once the run has to stop.
     bool Step();
     bool ShouldStop() const;
