@@ -348,6 +348,21 @@ TEST_F(GameSaveManagerTest, ASaveBeforeTheRestoredPoseLandsCapturesThatPose) {
     EXPECT_EQ(pose.pos, Vector3(7, 8, 9));
 }
 
+TEST_F(GameSaveManagerTest, APoseThatWaitsLongerThanFiveSecondsHoldsTheLoadNoLonger) {
+    MakeRoom(false, R"(,
+        {"name": "Hero", "components": [
+            {"type": "SaveID", "fields": {"id": "hero"}},
+            {"type": "SaveablePlayerTransform", "fields": {"restoreDelayFrames": 1000000}}]})");
+    Frames(3);
+    manager()->SaveGame();
+    manager()->LoadGame();
+    RealSeconds(4.9);
+    EXPECT_TRUE(manager()->IsLoadInProgress());
+    RealSeconds(0.2);
+    EXPECT_FALSE(manager()->IsLoadInProgress());
+    EXPECT_TRUE(world().FindByPath("Hero")->GetComponent<SaveablePlayerTransform>()->IsRestorePending());
+}
+
 TEST_F(GameSaveManagerTest, F5AndF9InOneFrameSaveFirstThenLoadWhatWasWritten) {
     MakeRoom();
     Frames(1);
