@@ -6,11 +6,12 @@
 // The game is booted once per process and every input runs on that world, which is brought back
 // to a boot's state in between: every object goes (kept-alive managers too, so the splash scene's
 // make themselves the instances again), the data folder and the preferences are emptied, the
-// dialogue package returns to its initial values, the random stream to its seed, and the first
-// scene is loaded again. A scene load still queued cannot be taken back, so after an input that
-// leaves one the world is booted anew. What a run leaves in the engine beyond that (the clock's
-// frame count, audio and display settings until the splash scene's settings apply again) carries
-// over; an input whose finding does not come back when run alone depends on the inputs before it.
+// dialogue package returns to its initial values, the random stream to its seed, the app, audio,
+// display, selection and physics query states to a new world's, and the first scene is loaded
+// again. A scene load still queued cannot be taken back, so after an input that leaves one the
+// world is booted anew. What a run leaves in the engine beyond that (the clock and its frame count
+// among it) carries over; an input whose finding does not come back when run alone depends on the
+// inputs before it.
 //
 // libFuzzer's search for leaks is off for this target (`-detect_leaks=0` is added to the command
 // line): it suspects a leak whenever an input ends with more blocks allocated than it began with,
@@ -22,15 +23,20 @@
 
 #include "FuzzSupport.h"
 #include "Platform/App/AppService.h"
+#include "Platform/Audio/AudioService.h"
 #include "Platform/Core/Ref.h"
 #include "Platform/Core/SceneObject.h"
 #include "Platform/Dialogue/DialogueSystem.h"
 #include "Platform/Input/Cursor.h"
+#include "Platform/Physics/PhysicsWorld.h"
 #include "Platform/Preferences/Preferences.h"
+#include "Platform/Quality/DeviceProfiles.h"
+#include "Platform/Quality/DisplayService.h"
 #include "Platform/Random/Random.h"
 #include "Platform/Runner/GameRunner.h"
 #include "Platform/Runner/ScriptInterpreter.h"
 #include "Platform/Scenes/SceneManager.h"
+#include "Platform/UI/EventSystem.h"
 
 using namespace platform;
 
@@ -79,6 +85,10 @@ struct Session {
         // Teardown code may have asked for a load: only a new boot forgets it.
         if (world->Service<SceneManager>().pendingLoads() > 0) return Boot();
         world->Service<AppService>().state() = {};
+        world->Service<AudioService>().SetListenerPaused(false);
+        world->Service<DisplayService>().ResetFromProfile(DeviceProfiles::Current());
+        world->Service<EventSystem>().SetSelectedObject(nullptr);
+        world->Service<PhysicsWorld>().SetQueriesHitTriggers(true);
         world->SetTimeScale(1.0f);
         world->Service<SceneManager>().SetPriority(LoadPriority::Normal);
         world->Service<SceneManager>().SetLoadFrames(0);
