@@ -1050,6 +1050,10 @@ bool World::IsInvoking(const Component* c, std::string_view method, bool any) co
 
 void World::DeliverTrigger(SceneObject* target, TriggerPhase phase, Collider* other) {
     if (!target || target->tornDown_ || target->marked_) return;
+    // Most objects a trigger touches have no trigger callback at all: no snapshot for them.
+    if (std::none_of(target->components_.begin(), target->components_.end(),
+                     [](const Component* c) { return (c->callbacks_ & kCallbackTriggers) != 0; }))
+        return;
     for (Component* c : std::vector<Component*>(target->components_)) {
         if (c->tornDown_ || c->tearingDown_ || c->marked_ || !(c->callbacks_ & kCallbackTriggers) ||
             !c->enableRan_)
