@@ -212,10 +212,7 @@ bool GameRunner::Boot() {
     Preferences::Load();
     WorldOptions wo;
     wo.realtime = options_.realtime;
-    if (keeper_ && keeper_->world)
-        world_ = std::move(keeper_->world);
-    else
-        world_ = std::make_unique<World>(wo);
+    world_ = std::make_unique<World>(wo);
     if (options_.noKeyboard) world_->Service<InputService>().SetKeyboardPresent(false);
     // The world services that outlive scenes are ready before the first scene activates: the
     // dialogue package's Lua state and databases are made here, not in the first scene that
@@ -250,7 +247,6 @@ void GameRunner::Shutdown() {
         lastRealtime_ = world_->time().realtime;
         lastFrames_ = world_->time().frameCount;
     }
-    if (keeper_ && world_ && keeper_->clear && keeper_->clear(*world_)) keeper_->world = std::move(world_);
     world_.reset();
     Preferences::Save();
 }

@@ -40,7 +40,6 @@
 // after SIGINT or SIGTERM.
 #pragma once
 
-#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -74,16 +73,6 @@ public:
     void Shutdown();
     // Shutdown, then a new boot on the same data folder.
     bool Restart();
-    // A host that runs many scripts one after another (the script fuzz target) may keep one world
-    // for all of them. With a keeper, the orderly quit hands the world to `clear`, which tears
-    // down its objects and brings its services back to a new world's state; the next boot, of
-    // this runner or of another one given the same keeper, takes that world instead of making a
-    // new one. A world that `clear` answers false for is torn down as usual.
-    struct WorldKeeper {
-        std::function<bool(World&)> clear;
-        std::unique_ptr<World> world;
-    };
-    void SetWorldKeeper(WorldKeeper* keeper) { keeper_ = keeper; }
     // Runs one frame (of `unscaledStep` seconds when above 0, else the clock's own step); false,
     // without running it, once the run has to stop.
     bool Step(double unscaledStep = 0);
@@ -145,7 +134,6 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::unique_ptr<World> world_;
-    WorldKeeper* keeper_ = nullptr;
     std::vector<std::string> logLines_;
     int logSink_ = 0;
     int64_t framesRun_ = 0;
