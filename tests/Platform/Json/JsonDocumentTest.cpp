@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
+#include <thread>
 
 #include "Platform/Json/JsonDocument.h"
 
@@ -93,6 +96,36 @@ TEST(JsonDocument, ValuesKnowTheirPlaceAndTheLastDuplicateIsTheOneFound) {
     EXPECT_EQ(column, 19);
     EXPECT_EQ(b.items()[1].AsString(), "\xC3\xA9");
     EXPECT_EQ(doc->NumberText(root.members()[0]), "1");
+}
+
+// A tree's memory is kept per thread for the next document: a document may still end on another
+// thread, or after the thread that parsed it has ended, and one parsed after that reuses nothing
+// that is gone.
+TEST(JsonDocument, ADocumentOutlivesOrLeavesTheThreadThatParsedIt) {
+    std::string big = "[";
+    for (int i = 0; i < 20000; ++i) big += (i ? ",\"item " : "\"item ") + std::to_string(i) + "\"";
+    big += "]";
+    std::optional<JsonDocument> moved, outliving;
+    std::thread worker([&] {
+        {
+            Result<JsonDocument> first = JsonDocument::Parse(big);
+            ASSERT_TRUE(first);
+        }  // its blocks go to this thread's pool
+        Result<JsonDocument> second = JsonDocument::Parse(big);
+        Result<JsonDocument> third = JsonDocument::Parse("{\"k\": [1, 2, 3]}");
+        ASSERT_TRUE(second && third);
+        moved.emplace(std::move(*second));
+        outliving.emplace(std::move(*third));
+    });
+    worker.join();
+    ASSERT_TRUE(moved && outliving);
+    EXPECT_EQ(moved->root().items()[19999].AsString(), "item 19999");
+    moved.reset();  // ends on this thread: its blocks join this thread's pool
+    EXPECT_EQ(outliving->root().Find("k")->items()[2].AsDouble(), 3.0);
+    outliving.reset();
+    Result<JsonDocument> again = JsonDocument::Parse(big);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->root().items()[0].AsString(), "item 0");
 }
 
 TEST(JsonDocument, NumbersConvertFromTheirText) {
