@@ -130,16 +130,15 @@ bool HandRead(simdjson::dom::parser& parser, const std::string& text, Save& s) {
 
 const std::string& TheText() {
     static std::string text = [] {
-        std::string engine = Json::ToJson(TheSave()).text;
+        std::string engine = Json::ToJson(TheSave()).value_or({});
         if (engine != HandWrite(TheSave())) {
             std::fprintf(stderr, "the hand-written writer differs from Json::Write\n");
             std::abort();
         }
         Save a, b;
         simdjson::dom::parser parser;
-        if (Json::FromJson(engine, a) != JsonError::None || !HandRead(parser, engine, b) ||
-            a.items.size() != b.items.size() || Json::ToJson(a).text != engine ||
-            Json::ToJson(b).text != engine) {
+        if (!Json::FromJson(engine, a) || !HandRead(parser, engine, b) || a.items.size() != b.items.size() ||
+            Json::ToJson(a).value_or({}) != engine || Json::ToJson(b).value_or({}) != engine) {
             std::fprintf(stderr, "the hand-written reader differs from Json::Read\n");
             std::abort();
         }
@@ -150,7 +149,7 @@ const std::string& TheText() {
 
 void BM_JsonWrite(benchmark::State& state) {
     TheText();
-    for (auto _ : state) benchmark::DoNotOptimize(Json::ToJson(TheSave()).text.size());
+    for (auto _ : state) benchmark::DoNotOptimize(Json::ToJson(TheSave()).value_or({}).size());
 }
 BENCHMARK(BM_JsonWrite);
 

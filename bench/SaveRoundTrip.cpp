@@ -33,7 +33,7 @@ public:
     Value CaptureState() override { return RPG::SaveSystem::SaveStateRecord(s); }
     bool RestoreState(const Value& state) override {
         State read;
-        if (FromJson(state.AsString(), read) != JsonError::None) return false;
+        if (!FromJson(state.AsString(), read)) return false;
         s = read;
         return true;
     }

@@ -9,18 +9,19 @@ using namespace platform;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::QuietLog();
     json_test::Everything record;
-    const std::string before = Json::ToJson(record).text;
-    const JsonError error = Json::FromJson(fuzz::AsText(data, size), record);
-    const JsonWriteResult first = Json::ToJson(record);
-    if (error != JsonError::None) {
-        fuzz::Require(first.text == before, "a refused text changed the record");
+    const std::string before = Json::ToJson(record).value_or({});
+    const Status read = Json::FromJson(fuzz::AsText(data, size), record);
+    const Result<std::string> first = Json::ToJson(record);
+    if (!read) {
+        fuzz::Require(first.value_or({}) == before, "a refused text changed the record");
         return 0;
     }
     // Floats read from any text may be NaN-free but still not writable (a string that is not
     // UTF-8 is refused on read, so every accepted record must write).
     fuzz::Require(first.ok(), "an accepted record could not be written");
     json_test::Everything again;
-    fuzz::Require(Json::FromJson(first.text, again) == JsonError::None, "written text refused on read");
-    fuzz::Require(Json::ToJson(again).text == first.text, "write, read, write changed the bytes");
+    fuzz::Require(Json::FromJson(first.value_or({}), again).ok(), "written text refused on read");
+    fuzz::Require(Json::ToJson(again).value_or({}) == first.value_or({}),
+                  "write, read, write changed the bytes");
     return 0;
 }

@@ -33,12 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::filesystem::exists(damaged)) {
         fuzz::Require(Slurp(damaged) == fuzz::AsText(data, size), "the damaged copy differs from the file");
     }
-    fuzz::Require(Preferences::Save() == FileError::None, "the preferences could not be saved");
+    fuzz::Require(Preferences::Save().ok(), "the preferences could not be saved");
     const std::string first = Slurp(file);
     std::filesystem::remove(damaged);
     Preferences::Load();
     fuzz::Require(!std::filesystem::exists(damaged), "a saved preferences file read as damaged");
-    fuzz::Require(Preferences::Save() == FileError::None, "the preferences could not be saved again");
+    fuzz::Require(Preferences::Save().ok(), "the preferences could not be saved again");
     fuzz::Require(Slurp(file) == first, "save, read, save changed the bytes");
     return 0;
 }

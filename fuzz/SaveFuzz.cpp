@@ -1,7 +1,6 @@
-// The save loader on any bytes as "save.json". The save file's own reader and writer must agree
-// with the general record reader and writer they stand in for (the same verdict, the same record,
-// the same bytes); a refused text leaves the record as it was; an accepted one writes, reads and
-// writes again to the same bytes. Then the
+// The save loader on any bytes as "save.json": the record reader reads the save file (a refused
+// text leaves the record as it was; an accepted one writes, reads and writes again to the same
+// bytes), and the save file's own writer gives the record writer's bytes in both layouts. Then the
 // saveable components of the player read every record's stored state: a state they refuse leaves
 // them as they were.
 #include <string>
@@ -10,7 +9,6 @@
 #include "Platform/Core/SceneObject.h"
 #include "Platform/Core/World.h"
 #include "Platform/Json/Json.h"
-#include "Platform/Json/JsonValue.h"
 #include "Scripts/LevelSystem/PlayerLevelSystem.h"
 #include "Scripts/LevelSystem/SaveablePlayerLevel.h"
 #include "Scripts/SaveSystem/SaveFileIO.h"
@@ -24,18 +22,19 @@ using RPG::SaveSystem::SaveFileIO;
 namespace {
 
 std::string Written(const RpgGameSaveData& d) {
-    JsonWriteResult w = Json::ToJson(d);
+    Result<std::string> w = Json::ToJson(d);
     fuzz::Require(w.ok(), "an accepted save could not be written");
     for (bool indented : {false, true}) {
-        JsonWriteResult own = SaveFileIO::SaveText(d, indented);
-        fuzz::Require(own.ok() && own.text == (indented ? Json::ToJson(d, true).text : w.text),
-                      "the save writer and the record writer wrote different bytes");
+        Result<std::string> own = SaveFileIO::SaveText(d, indented);
+        fuzz::Require(
+            own.ok() && own.value_or({}) == (indented ? Json::ToJson(d, true).value_or({}) : w.value_or({})),
+            "the save writer and the record writer wrote different bytes");
     }
-    return w.text;
+    return w.value_or({});
 }
 
 std::string Captured(ISaveable& s) {
-    return RPG::SaveSystem::StateText(s.CaptureState()).text;
+    return RPG::SaveSystem::StateText(s.CaptureState()).value_or({});
 }
 
 void RestoreStates(const RpgGameSaveData& save) {
@@ -65,20 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RpgGameSaveData save;
     save.sceneName = "Untouched";
     save.collectedPickupIDs = {"kept"};
+    save.dialogueSystem = std::make_shared<DialogueSystemSaveBridge::DSData>();
+    save.dialogueSystem->serialized = "kept";
     const std::string before = Written(save);
-    RpgGameSaveData general = save;
-    const JsonError error = SaveFileIO::ParseSave(text, save);
-    const JsonError generalError = Json::FromJson(text, general);
-    fuzz::Require((error == JsonError::None) == (generalError == JsonError::None),
-                  "the save reader and the record reader disagree on accepting the text");
-    if (error != JsonError::None) {
+    if (!SaveFileIO::ParseSave(text, save)) {
         fuzz::Require(Written(save) == before, "a refused save changed the record");
         return 0;
     }
     const std::string first = Written(save);
-    fuzz::Require(Written(general) == first, "the save reader and the record reader read different records");
     RpgGameSaveData again;
-    fuzz::Require(SaveFileIO::ParseSave(first, again) == JsonError::None, "a written save refused on read");
+    fuzz::Require(SaveFileIO::ParseSave(first, again).ok(), "a written save refused on read");
     fuzz::Require(Written(again) == first, "write, read, write changed the bytes");
     RestoreStates(save);
     return 0;

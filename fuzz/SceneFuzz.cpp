@@ -54,9 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         World world;
         world.Frame();
         const size_t before = world.AllObjects(true).size();
-        SceneError error;
-        SceneObject* made = world.Service<SceneManager>().templates().FromText(text, "fuzz.json", error);
-        if (!made) fuzz::Require(world.AllObjects(true).size() == before, "a refused template built objects");
+        Result<SceneObject*> made = world.Service<SceneManager>().templates().FromText(text, "fuzz.json");
+        if (!made) {
+            fuzz::Require(world.AllObjects(true).size() == before, "a refused template built objects");
+            fuzz::Require(made.error().file == "fuzz.json", "a refused template names its file");
+        }
         world.Frame();
     }
     return 0;

@@ -11,10 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::QuietLog();
     AudioClipResult result = AudioClip::FromWav(std::span<const uint8_t>(data, size), "fuzz");
     if (!result) {
-        fuzz::Require(result.error != WavError::None, "no clip and no error");
+        fuzz::Require(WavErrorOf(result.error()) != WavError::None, "no clip and no error");
         return 0;
     }
-    const AudioClip& clip = *result.clip;
+    fuzz::Require(*result != nullptr, "a clip that is null");
+    const AudioClip& clip = **result;
     fuzz::Require(clip.channels() >= 1 && clip.frequency() > 0, "a clip without channels or rate");
     for (int c = 0; c < clip.channels(); ++c) {
         const auto samples = clip.ChannelData(c);

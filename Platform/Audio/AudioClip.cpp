@@ -6,6 +6,7 @@
 
 #include "Platform/Core/Log.h"
 #include "Platform/Resources/AssetFiles.h"
+#include "Platform/Resources/AssetRegistry.h"
 
 namespace platform {
 namespace {
@@ -24,11 +25,6 @@ uint16_t U16(const uint8_t* p) {
 uint32_t U32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-std::unordered_map<std::string, std::shared_ptr<AudioClip>>& Cache() {
-    static std::unordered_map<std::string, std::shared_ptr<AudioClip>> cache;
-    return cache;
 }
 
 std::string CacheKey(std::string_view name) {
@@ -89,7 +85,9 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int frequency,
 }
 
 AudioClipResult AudioClip::FromWav(std::span<const uint8_t> bytes, std::string name) {
-    auto fail = [](WavError e) { return AudioClipResult{nullptr, e}; };
+    auto fail = [](WavError e) -> AudioClipResult {
+        return DataError(WavErrorText(e), kWavErrorCodeBase + static_cast<int>(e));
+    };
     const uint8_t* d = bytes.data();
     const uint64_t size = bytes.size();
     if (size < 12) return fail(WavError::TooShort);
@@ -162,36 +160,33 @@ AudioClipResult AudioClip::FromWav(std::span<const uint8_t> bytes, std::string n
             out[c][static_cast<size_t>(f)] = v;
         }
     }
-    return AudioClipResult{Create(std::move(name), static_cast<int>(rate), std::move(out)), WavError::None};
+    return AudioClipResult(Create(std::move(name), static_cast<int>(rate), std::move(out)));
 }
 
 AudioClipResult AudioClip::FromWavFile(const std::string& path, std::string name) {
     auto bytes = AssetFiles::ReadBytes(path);
-    if (!bytes) return AudioClipResult{nullptr, WavError::FileNotReadable};
+    if (!bytes)
+        return DataError(WavErrorText(WavError::FileNotReadable),
+                         kWavErrorCodeBase + static_cast<int>(WavError::FileNotReadable));
     return FromWav(*bytes, std::move(name));
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view name) {
-    std::string key = CacheKey(name);
-    auto& cache = Cache();
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    auto path = AssetFiles::PathOf("Audio", key, ".wav");
-    if (!path) {
-        Log::Error("[Audio] Refused clip name '{0}'.", name);
-        return nullptr;
-    }
-    AudioClipResult r = FromWavFile(*path, AssetFiles::BaseName(key, ".wav"));
-    if (!r) {
-        Log::Error("[Audio] Cannot load clip '{0}' ({1}): {2}.", name, *path, WavErrorText(r.error));
-        return nullptr;
-    }
-    cache[key] = r.clip;
-    return r.clip;
+    return AssetRegistry<AudioClip>::GetOrLoad(
+        CacheKey(name), [name](const std::string& key) -> AudioClipResult {
+            auto path = AssetFiles::PathOf("Audio", key, ".wav");
+            if (!path) {
+                Log::Error("[Audio] Refused clip name '{0}'.", name);
+                return DataError("refused clip name");
+            }
+            AudioClipResult r = FromWavFile(*path, AssetFiles::BaseName(key, ".wav"));
+            if (!r) Log::Error("[Audio] Cannot load clip '{0}' ({1}): {2}.", name, *path, r.error().message);
+            return r;
+        });
 }
 
 void AudioClip::Register(std::shared_ptr<AudioClip> clip) {
-    if (!clip) return;
-    Cache()[CacheKey(clip->name())] = std::move(clip);
+    if (clip) AssetRegistry<AudioClip>::Put(CacheKey(clip->name()), clip);
 }
 
 void AudioClip::Reflect(TypeBuilder<AudioClip>& b) {

@@ -7,7 +7,8 @@
 // an error value, never a partial clip. Non-finite float samples read as 0.
 //
 // `Load(name)` / `Find(name)` read `<assets>/Audio/<name>.wav` once and keep the clip by name for
-// the rest of the process; failures are logged as errors and give null (and are not cached).
+// the rest of the process (in `AssetRegistry<AudioClip>`); failures are logged as errors and give
+// null (and are not kept).
 // `Register` puts a clip made in code (tests, generated sounds) under its name.
 // A clip is shared (`std::shared_ptr`) and never changes after it is made.
 #pragma once
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "Platform/Core/Component.h"
+#include "Platform/Core/Result.h"
 #include "Platform/Resources/AssetValue.h"
 
 namespace platform {
@@ -44,13 +46,17 @@ enum class WavError {
 
 const char* WavErrorText(WavError e);
 
-class AudioClip;
+// `DataError::code` of a WAV failure: the kind above this base (`WavErrorOf` reads it back).
+constexpr int kWavErrorCodeBase = 200;
+inline WavError WavErrorOf(const DataError& e) {
+    const int kind = e.code - kWavErrorCodeBase;
+    return kind > 0 && kind <= static_cast<int>(WavError::BadDataSize) ? static_cast<WavError>(kind)
+                                                                       : WavError::None;
+}
 
-struct AudioClipResult {
-    std::shared_ptr<AudioClip> clip;
-    WavError error = WavError::None;
-    explicit operator bool() const { return clip != nullptr; }
-};
+class AudioClip;
+// A clip, or why the file is not one (`WavErrorText` as the message, the kind as the code).
+using AudioClipResult = Result<std::shared_ptr<AudioClip>>;
 
 class AudioClip {
 public:

@@ -1,45 +1,16 @@
 #include "Platform/Audio/AudioMixer.h"
 
-#include <simdjson.h>
-
 #include <cmath>
-#include <unordered_map>
 
 #include "Platform/Core/Log.h"
+#include "Platform/Json/Json.h"
 #include "Platform/Resources/AssetFiles.h"
+#include "Platform/Resources/AssetRegistry.h"
 
 namespace platform {
 namespace {
 
-std::unordered_map<std::string, std::shared_ptr<AudioMixer>>& Registry() {
-    static std::unordered_map<std::string, std::shared_ptr<AudioMixer>> mixers;
-    return mixers;
-}
-
-// Reads a mixer description; false with a reason when it does not fit.
-bool ParseMixer(const std::string& text, std::vector<std::pair<std::string, float>>& out, std::string& why) {
-    simdjson::dom::parser parser;
-    simdjson::padded_string padded(text);
-    simdjson::dom::element root;
-    if (auto err = parser.parse(padded).get(root)) {
-        why = simdjson::error_message(err);
-        return false;
-    }
-    simdjson::dom::object params;
-    if (root["exposedParameters"].get_object().get(params)) {
-        why = "no \"exposedParameters\" object";
-        return false;
-    }
-    for (auto field : params) {
-        double v = 0;
-        if (field.value.get_double().get(v) || !std::isfinite(v)) {
-            why = "parameter '" + std::string(field.key) + "' is not a number";
-            return false;
-        }
-        out.emplace_back(std::string(field.key), static_cast<float>(v));
-    }
-    return true;
-}
+constexpr const char* kExtension = ".mixer.json";
 
 }  // namespace
 
@@ -95,25 +66,45 @@ std::shared_ptr<AudioMixer> AudioMixer::Create(std::string name,
 }
 
 void AudioMixer::Register(std::shared_ptr<AudioMixer> mixer) {
-    if (!mixer) return;
-    Registry()[mixer->name()] = std::move(mixer);
+    if (mixer) AssetRegistry<AudioMixer>::Put(mixer->name(), mixer);
+}
+
+Result<std::shared_ptr<AudioMixer>> AudioMixer::FromText(std::string_view text, std::string name,
+                                                         const std::string& label) {
+    Result<JsonDocument> parsed = JsonDocument::Parse(text);
+    if (!parsed) return std::move(parsed.error().InFile(label));
+    const JsonDocument& doc = *parsed;
+    const JsonValue* params = doc.root().Find("exposedParameters");
+    if (!params || !params->IsObject())
+        return doc.ErrorAt(params ? *params : doc.root(), "no \"exposedParameters\" object").InFile(label);
+    std::vector<std::pair<std::string, float>> defaults;
+    for (const JsonValue& m : params->members()) {
+        if (m.shadowed()) continue;
+        float v = 0;
+        if (m.ToFloat(v) != JsonError::None)
+            return doc
+                .ErrorAt(m, "parameter '" + std::string(m.key()) + "' is not a number within the float range")
+                .InFile(label);
+        defaults.emplace_back(std::string(m.key()), v);
+    }
+    return std::make_shared<AudioMixer>(std::move(name), std::move(defaults));
+}
+
+std::string AudioMixer::ToText() const {
+    std::string out = "{\"exposedParameters\":{";
+    for (size_t i = 0; i < parameters_.size(); ++i) {
+        out += i ? "," : "";
+        Json::AppendString(out, parameters_[i].name);
+        out += ":" + Json::NumberText(parameters_[i].defaultValue);
+    }
+    return out + "}}";
 }
 
 std::shared_ptr<AudioMixer> AudioMixer::Find(std::string_view name) {
-    std::string key = AssetFiles::KeyOf(name, ".mixer.json");
-    auto& reg = Registry();
-    if (auto it = reg.find(key); it != reg.end()) return it->second;
-    auto file = AssetFiles::ReadAsset("Audio", "mixer", "Audio", key, ".mixer.json");
-    if (!file) return nullptr;
-    const std::string& path = file->path;
-    const std::string& text = file->text;
-    std::vector<std::pair<std::string, float>> params;
-    std::string why;
-    if (!ParseMixer(text, params, why)) {
-        Log::Error("[Audio] Mixer file {0} is damaged: {1}.", path, why);
-        return nullptr;
-    }
-    return Create(std::move(key), std::move(params));
+    return AssetRegistry<AudioMixer>::GetOrLoad(
+        AssetFiles::KeyOf(name, kExtension), [](const std::string& key) {
+            return AssetFiles::LoadJsonAsset<AudioMixer>("Audio", "mixer", "Mixer", "Audio", key, kExtension);
+        });
 }
 
 void AudioMixer::Reflect(TypeBuilder<AudioMixer>& b) {

@@ -8,7 +8,9 @@
 // Mixers are process-wide, found by name: `Find(name)` returns a registered mixer, else reads
 // `<assets>/Audio/<name>.mixer.json` once, of the form
 //     { "exposedParameters": { "MusicVolume": 0, "SfxVolume": 0 } }
-// (name to default value); a missing or damaged file logs an error and gives null.
+// (name to default value, each a number within the float range; the last of a name given twice
+// counts); a missing or damaged file logs an error with its place and gives null. Mixers are kept
+// in `AssetRegistry<AudioMixer>`.
 #pragma once
 
 #include <memory>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "Platform/Core/Component.h"
+#include "Platform/Core/Result.h"
 #include "Platform/Resources/AssetValue.h"
 
 namespace platform {
@@ -40,6 +43,12 @@ public:
                                               std::vector<std::pair<std::string, float>> exposedDefaults);
     static void Register(std::shared_ptr<AudioMixer> mixer);
     static std::shared_ptr<AudioMixer> Find(std::string_view name);
+    // A mixer from its file's text (registering nothing); `label` names the file in errors.
+    static Result<std::shared_ptr<AudioMixer>> FromText(std::string_view text, std::string name,
+                                                        const std::string& label);
+    // The file's text of this mixer's exposed parameters and their defaults (what `FromText`
+    // reads back to the same mixer).
+    std::string ToText() const;
 
     PLATFORM_RECORD(AudioMixer)
 

@@ -8,7 +8,9 @@
 // A `DataError` says where the data came from and where in it the fault is, as far as that is
 // known: the file, the line and column (1-based), the path of the field inside the data
 // ("objects/Player/components/Stats/fields/health"), the message (one clause, no full stop) and the
-// nearest valid names when a name was misspelt.
+// nearest valid names when a name was misspelt. A reader whose callers act on the kind of failure
+// (a missing file against a damaged one) also sets `code`, its own enumeration as a number, with a
+// typed accessor next to that enumeration (`JsonErrorOf`, `FileErrorOf`).
 #pragma once
 
 #include <optional>
@@ -26,9 +28,11 @@ struct DataError {
     std::string path;     // the field inside the data; empty when the fault is not in one field
     std::string message;  // what is wrong
     std::vector<std::string> suggestions;  // valid names nearest to a misspelt one, nearest first
+    int code = 0;                          // the reader's own kind of failure; 0 when it names none
 
     DataError() = default;
     explicit DataError(std::string what) : message(std::move(what)) {}
+    DataError(std::string what, int kind) : message(std::move(what)), code(kind) {}
 
     // "file:line:column: path: message; did you mean 'a' or 'b'?", leaving out what is unknown.
     std::string ToString() const;
@@ -97,7 +101,9 @@ private:
 template <>
 class [[nodiscard]] Result<void> {
 public:
-    Result() = default;
+    // Written out, not defaulted: `return {};` would otherwise zero the whole error in every
+    // success, which the readers return once per value.
+    Result() noexcept {}
     Result(DataError error) : error_(std::move(error)) {}
 
     bool ok() const { return !error_.has_value(); }

@@ -3,7 +3,8 @@
 #include <charconv>
 
 #include "Platform/Files/Files.h"
-#include "Platform/Json/JsonValue.h"
+#include "Platform/Json/FieldReader.h"
+#include "Platform/Json/Json.h"
 
 namespace platform::dialogue {
 
@@ -30,125 +31,90 @@ std::optional<LuaValue> DialogueDatabase::VariableEntry::Initial() const {
 }
 
 namespace {
-// Reads the string members of an object entry into fields; a member of another type is an error.
-bool ReadStrings(const JsonValue& entry, const std::string& place,
-                 std::initializer_list<std::pair<const char*, std::string*>> fields, std::string& error) {
-    if (!entry.IsObject()) {
-        error = place + " is not an object";
-        return false;
+
+// The checks after the read, each naming the entry and its place in the file.
+class EntryCheck {
+public:
+    EntryCheck(const JsonDocument& doc, const JsonValue& root) : doc_(doc), root_(root) {}
+
+    // The node the record reader read as element `index` of the list `key` in `parent` (it
+    // skipped null elements); `parent` itself when there is none.
+    static const JsonValue& Entry(const JsonValue& parent, const char* key, size_t index) {
+        const JsonValue* list = parent.Find(key);
+        size_t n = 0;
+        if (list)
+            for (const JsonValue& item : list->items())
+                if (!item.IsNull() && n++ == index) return item;
+        return parent;
     }
-    for (const auto& [key, target] : fields) {
-        const JsonValue* v = entry.Find(key);
-        if (!v || v->IsNull()) continue;
-        if (v->type() == JsonValue::Type::String || v->type() == JsonValue::Type::Number) {
-            *target = v->text();
-        } else if (v->type() == JsonValue::Type::Bool) {
-            *target = v->AsBool() ? "true" : "false";
-        } else {
-            error = place + "." + key + " is not a text";
-            return false;
+    DataError Fail(const JsonValue& entry, std::string path, const char* member, std::string message) const {
+        const JsonValue* at = member ? entry.Find(member) : nullptr;
+        DataError e = doc_.ErrorAt(at ? *at : entry, std::move(message));
+        e.path = std::move(path) + (member ? std::string(".") + member : "");
+        return e;
+    }
+    DataError Fail(const char* key, size_t index, const char* member, std::string message) const {
+        return Fail(Entry(root_, key, index), Path(key, index), member, std::move(message));
+    }
+    static std::string Path(const char* key, size_t index) {
+        return std::string(key) + "[" + std::to_string(index) + "]";
+    }
+    const JsonValue& root() const { return root_; }
+
+private:
+    const JsonDocument& doc_;
+    const JsonValue& root_;
+};
+
+Status CheckEntries(const DialogueDatabase& db, const EntryCheck& check) {
+    for (size_t i = 0; i < db.variables.size(); ++i) {
+        const DialogueDatabase::VariableEntry& v = db.variables[i];
+        if (v.name.empty()) return check.Fail("variables", i, nullptr, "the variable has no name");
+        if (!v.Initial())
+            return check.Fail("variables", i, "value",
+                              "\"" + v.name + "\": value '" + v.value + "' is not of type '" + v.type +
+                                  "' (Boolean, Number or Text)");
+    }
+    for (size_t i = 0; i < db.quests.size(); ++i) {
+        const DialogueDatabase::QuestEntry& q = db.quests[i];
+        if (q.name.empty()) return check.Fail("quests", i, nullptr, "the quest has no name");
+        if (!ParseQuestState(q.state))
+            return check.Fail("quests", i, "state", "\"" + q.name + "\": unknown state '" + q.state + "'");
+    }
+    for (size_t i = 0; i < db.conversations.size(); ++i) {
+        const DialogueDatabase::ConversationEntry& c = db.conversations[i];
+        if (c.title.empty()) return check.Fail("conversations", i, nullptr, "the conversation has no title");
+        const JsonValue& entry = EntryCheck::Entry(check.root(), "conversations", i);
+        for (size_t j = 0; j < c.lines.size(); ++j) {
+            const float s = c.lines[j].seconds;
+            if (!(s >= 0 && s <= DialogueDatabase::Line::kMaxSeconds))
+                return check.Fail(EntryCheck::Entry(entry, "lines", j),
+                                  EntryCheck::Path("conversations", i) + "." + EntryCheck::Path("lines", j),
+                                  "seconds",
+                                  Json::NumberText(s) + " is not a number of seconds from 0 to 600");
         }
     }
-    return true;
+    return {};
 }
 
-bool ReadLine(const JsonValue& v, const std::string& place, DialogueDatabase::Line& line, std::string& why) {
-    std::string seconds;
-    if (!ReadStrings(v, place, {{"actor", &line.actor}, {"text", &line.text}, {"seconds", &seconds}}, why))
-        return false;
-    if (seconds.empty()) return true;
-    double d = 0;
-    auto r = std::from_chars(seconds.data(), seconds.data() + seconds.size(), d);
-    if (r.ec != std::errc() || r.ptr != seconds.data() + seconds.size() || !(d >= 0) ||
-        d > DialogueDatabase::Line::kMaxSeconds) {
-        why = place + ".seconds: '" + seconds + "' is not a number of seconds from 0 to 600";
-        return false;
-    }
-    line.seconds = static_cast<float>(d);
-    return true;
-}
-
-template <class Entry, class ReadFn>
-bool ReadList(const JsonValue& root, const char* key, std::vector<Entry>& out, std::string& error,
-              ReadFn read) {
-    const JsonValue* list = root.Find(key);
-    if (!list || list->IsNull()) return true;
-    if (list->type() != JsonValue::Type::Array) {
-        error = std::string(key) + " is not a list";
-        return false;
-    }
-    for (size_t i = 0; i < list->items().size(); ++i) {
-        Entry e;
-        std::string place = std::string(key) + "[" + std::to_string(i) + "]";
-        if (!read(list->items()[i], place, e, error)) return false;
-        out.push_back(std::move(e));
-    }
-    return true;
-}
 }  // namespace
 
-DialogueDatabase::LoadResult DialogueDatabase::FromText(std::string_view text,
-                                                        const std::string& displayName) {
-    LoadResult result;
-    JsonValue root;
-    JsonError err = JsonValue::Parse(text, root);
-    if (err == JsonError::None && !root.IsObject()) err = JsonError::NotAnObject;
-    if (err != JsonError::None) {
-        result.error = displayName + ": " + JsonErrorText(err);
-        return result;
-    }
+Result<DialogueDatabase> DialogueDatabase::FromText(std::string_view text, const std::string& displayName) {
+    Result<JsonDocument> doc = JsonDocument::Parse(text);
+    if (!doc) return std::move(doc.error().InFile(displayName));
+    FieldRules rules = FieldRules::Records();
+    rules.scalarsAsText = true;
     DialogueDatabase db;
-    std::string error;
-    bool ok =
-        ReadStrings(root, "the database", {{"name", &db.name}}, error) &&
-        ReadList(
-            root, "variables", db.variables, error,
-            [](const JsonValue& v, const std::string& place, VariableEntry& e, std::string& why) {
-                if (!ReadStrings(v, place, {{"name", &e.name}, {"type", &e.type}, {"value", &e.value}}, why))
-                    return false;
-                if (e.name.empty())
-                    why = place + " has no name";
-                else if (!e.Initial())
-                    why = place + " (\"" + e.name + "\"): value '" + e.value + "' is not of type '" + e.type +
-                          "' (Boolean, Number or Text)";
-                return why.empty();
-            }) &&
-        ReadList(root, "quests", db.quests, error,
-                 [](const JsonValue& v, const std::string& place, QuestEntry& e, std::string& why) {
-                     if (!ReadStrings(v, place, {{"name", &e.name}, {"state", &e.state}, {"title", &e.title}},
-                                      why))
-                         return false;
-                     if (e.name.empty())
-                         why = place + " has no name";
-                     else if (!ParseQuestState(e.state))
-                         why = place + " (\"" + e.name + "\"): unknown state '" + e.state + "'";
-                     return why.empty();
-                 }) &&
-        ReadList(root, "conversations", db.conversations, error,
-                 [](const JsonValue& v, const std::string& place, ConversationEntry& e, std::string& why) {
-                     if (!ReadStrings(v, place, {{"title", &e.title}}, why)) return false;
-                     if (e.title.empty()) {
-                         why = place + " has no title";
-                         return false;
-                     }
-                     if (!ReadList(v, "lines", e.lines, why, ReadLine)) why = place + "." + why;
-                     return why.empty();
-                 });
-    if (!ok) {
-        result.error = displayName + ": " + error;
-        return result;
-    }
-    result.database = std::move(db);
-    return result;
+    const JsonValue& root = doc->root();
+    Status read = FieldReader(*doc, rules).ReadRecord(root, TypeOf<DialogueDatabase>(), &db);
+    if (read) read = CheckEntries(db, EntryCheck(*doc, root));
+    if (!read) return std::move(read.error().InFile(displayName));
+    return db;
 }
 
-DialogueDatabase::LoadResult DialogueDatabase::Load(const std::string& path, const std::string& displayName) {
+Result<DialogueDatabase> DialogueDatabase::Load(const std::string& path, const std::string& displayName) {
     auto text = Files::ReadFileAt(path);
-    if (!text) {
-        LoadResult r;
-        r.error = displayName + ": cannot be read";
-        return r;
-    }
+    if (!text) return DataError("the file cannot be read").InFile(displayName);
     return FromText(*text, displayName);
 }
 

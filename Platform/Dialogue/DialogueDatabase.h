@@ -14,8 +14,14 @@
 // A conversation's lines are shown one after the other, each for its `seconds` (a number from 0
 // to 600, 3 when left out); after the last one the conversation ends. A conversation without
 // lines runs until something stops it.
-// A "Number" value is read as a Lua integer when it is a whole decimal number, else as a float.
-// A file that cannot be read is reported with its name and the place (`Load`).
+//
+// The file is read as this reflected record by the record reader (Json.h: unknown keys ignored,
+// the last duplicate wins, null entries skipped); a member that should be text also takes a
+// number or true/false, as its text. Then every entry is checked: a blank name or title, a value
+// that does not fit its type, an unknown quest state, a line's seconds outside 0 to 600 fail the
+// load. A "Number" value is read as a Lua integer when it is a whole decimal number, else as a
+// float. A failure names the file, the line and column and the entry
+// ("Database.json:4:9: variables[0].value: ...").
 #pragma once
 
 #include <optional>
@@ -23,12 +29,11 @@
 #include <vector>
 
 #include "Platform/Core/Component.h"
+#include "Platform/Core/Result.h"
 #include "Platform/Dialogue/LuaValue.h"
 #include "Platform/Dialogue/QuestState.h"
 
 namespace platform::dialogue {
-
-struct DialogueDatabaseLoad;
 
 struct DialogueDatabase {
     PLATFORM_RECORD(DialogueDatabase)
@@ -65,17 +70,10 @@ struct DialogueDatabase {
     std::vector<QuestEntry> quests;
     std::vector<ConversationEntry> conversations;
 
-    using LoadResult = DialogueDatabaseLoad;
     // Reads a database file given by its full path; `displayName` names it in errors.
-    static LoadResult Load(const std::string& path, const std::string& displayName);
-    // Reads a database from JSON text; entries whose value does not fit their type, or whose
-    // name is blank, are errors naming the entry.
-    static LoadResult FromText(std::string_view text, const std::string& displayName);
-};
-
-struct DialogueDatabaseLoad {
-    std::optional<DialogueDatabase> database;
-    std::string error;  // names the file and the place
+    static Result<DialogueDatabase> Load(const std::string& path, const std::string& displayName);
+    // Reads a database from JSON text.
+    static Result<DialogueDatabase> FromText(std::string_view text, const std::string& displayName);
 };
 
 }  // namespace platform::dialogue

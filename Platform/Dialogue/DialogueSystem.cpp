@@ -32,13 +32,13 @@ void DialogueSystem::LoadGameDatabase() {
         databases_.push_back(DialogueDatabase{});
         return;
     }
-    auto loaded = DialogueDatabase::Load(path, kDatabaseAsset);
-    if (!loaded.database) {
-        Log::Error("[Dialogue] Database not loaded: {0}", loaded.error);
+    Result<DialogueDatabase> loaded = DialogueDatabase::Load(path, kDatabaseAsset);
+    if (!loaded) {
+        Log::Error("[Dialogue] Database not loaded: {0}", loaded.error().ToString());
         databases_.push_back(DialogueDatabase{});
         return;
     }
-    AddDatabase(std::move(*loaded.database));
+    AddDatabase(std::move(*loaded));
 }
 
 void DialogueSystem::AddDatabase(DialogueDatabase database) {

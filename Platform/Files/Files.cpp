@@ -116,26 +116,31 @@ bool IsOurTemporary(std::string_view file, long& pid) {
     return true;
 }
 
+DataError Failure(FileError e, std::string file) {
+    return DataError(FileErrorText(e), kFileErrorCodeBase + static_cast<int>(e)).InFile(std::move(file));
+}
+
 bool ProcessRuns(long pid) {
     if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+// The atomic write, with its reason when it fails.
+FileError WriteFile(std::string_view name, std::string_view text);
+
 }  // namespace
 
-bool Files::CreateDataFolder(std::string& why) {
+Status Files::CreateDataFolder() {
     const std::string& folder = DataFolder();
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) {
-        why = ec.message();
-        return false;
-    }
-    if (!fs::is_directory(folder, ec)) {
-        why = "it is not a folder";
-        return false;
-    }
-    return true;
+    if (ec)
+        return DataError(ec.message(), kFileErrorCodeBase + static_cast<int>(FileError::CreateFolder))
+            .InFile(folder);
+    if (!fs::is_directory(folder, ec))
+        return DataError("it is not a folder", kFileErrorCodeBase + static_cast<int>(FileError::CreateFolder))
+            .InFile(folder);
+    return {};
 }
 
 int Files::RemoveLeftoverTemporaries() {
@@ -185,6 +190,10 @@ const char* FileErrorText(FileError error) {
             return "the folder is read-only";
         case FileError::IsFolder:
             return "a folder stands where the file should be";
+        case FileError::Missing:
+            return "there is no such file";
+        case FileError::Unreadable:
+            return "the file cannot be read";
     }
     return "unknown error";
 }
@@ -248,17 +257,18 @@ bool Files::Exists(std::string_view name) {
     return fs::is_regular_file(*path, ec);
 }
 
-std::optional<std::string> Files::ReadText(std::string_view name) {
+Result<std::string> Files::ReadText(std::string_view name) {
     auto path = PathOf(name);
-    if (!path) return std::nullopt;
+    if (!path) return Failure(FileError::InvalidName, std::string(name));
     return ReadFileAt(*path);
 }
 
-std::optional<std::string> Files::ReadFileAt(const std::string& path) {
+Result<std::string> Files::ReadFileAt(const std::string& path) {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    if (!fs::is_regular_file(path, ec))
+        return Failure(fs::exists(path, ec) ? FileError::Unreadable : FileError::Missing, path);
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in) return Failure(FileError::Unreadable, path);
     // Read in large blocks: a character-wise copy costs more than the disk for save-sized files.
     std::string text;
     const auto size = fs::file_size(path, ec);
@@ -266,12 +276,20 @@ std::optional<std::string> Files::ReadFileAt(const std::string& path) {
     char block[1 << 16];
     while (in.read(block, sizeof block) || in.gcount() > 0)
         text.append(block, static_cast<size_t>(in.gcount()));
-    if (in.bad()) return std::nullopt;
+    if (in.bad()) return Failure(FileError::Unreadable, path);
     return text;
 }
 
-FileError Files::WriteText(std::string_view name, std::string_view text) {
-    auto pathText = PathOf(name);
+Status Files::WriteText(std::string_view name, std::string_view text) {
+    const FileError e = WriteFile(name, text);
+    if (e == FileError::None) return {};
+    return Failure(e, PathOf(name).value_or(std::string(name)));
+}
+
+namespace {
+
+FileError WriteFile(std::string_view name, std::string_view text) {
+    auto pathText = Files::PathOf(name);
     if (!pathText) return FileError::InvalidName;
     fs::path target(*pathText);
     fs::path folder = target.parent_path();
@@ -309,6 +327,8 @@ FileError Files::WriteText(std::string_view name, std::string_view text) {
     SyncFolder(folder);
     return FileError::None;
 }
+
+}  // namespace
 
 bool Files::Delete(std::string_view name) {
     auto path = PathOf(name);

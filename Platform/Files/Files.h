@@ -8,7 +8,10 @@
 // Names are relative to the data folder ("save.json", "inventories/player.json"). A name that could
 // leave the folder or does not name a file is refused: empty, absolute, holding a ".." component or
 // a NUL byte, or whose last component is empty or ".". A refused name does not exist, reads as nothing, is
-// not deleted and fails a write with `FileError::InvalidName`. Pass names here, never full paths.
+// not deleted and fails a read or write with `FileError::InvalidName`. Pass names here, never full paths.
+//
+// Reads and writes that fail give a `DataError` naming the file, with the `FileError` as its code
+// (`FileErrorOf`) and `FileErrorText` of it as the message.
 //
 // `WriteText` is atomic: the text goes to a temporary file in the target's own folder, is flushed
 // to the disk (fsync), then renamed over the target. Readers see either the whole old text or the
@@ -24,6 +27,8 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/Core/Result.h"
+
 namespace platform {
 
 enum class FileError {
@@ -38,10 +43,23 @@ enum class FileError {
     TooLarge,      // the text is larger than this process may write (its file size limit)
     ReadOnly,      // the folder may not be written: a read-only file system or no write permission
     IsFolder,      // a folder stands where the file should be
+    Missing,       // reading: there is no file of that name
+    Unreadable,    // reading: the name is a folder or another kind of file, or reading it failed
 };
 
 // A short English description for logs and players ("no space left on the device").
 const char* FileErrorText(FileError error);
+
+// `DataError::code` of a file failure: the kind above this base.
+constexpr int kFileErrorCodeBase = 300;
+inline FileError FileErrorOf(const DataError& e) {
+    const int kind = e.code - kFileErrorCodeBase;
+    return kind > 0 && kind < 64 ? static_cast<FileError>(kind) : FileError::None;
+}
+template <class T>
+FileError FileErrorOf(const Result<T>& r) {
+    return r.ok() ? FileError::None : FileErrorOf(r.error());
+}
 
 class Files {
 public:
@@ -57,9 +75,9 @@ public:
     // `$GAME_ASSETS_DIR`, else the source tree's Assets folder.
     static std::string AssetsFolder();
 
-    // Creates the data folder (and its parents) when missing; false with the reason when it cannot
-    // be made or is not a folder.
-    static bool CreateDataFolder(std::string& why);
+    // Creates the data folder (and its parents) when missing; the reason when it cannot be made or
+    // is not a folder.
+    static Status CreateDataFolder();
     // Removes, in the data folder and its sub-folders, the temporary files that interrupted writes
     // of other (ended) processes left behind; returns how many. Other files are never touched.
     static int RemoveLeftoverTemporaries();
@@ -71,13 +89,13 @@ public:
 
     // True for an existing regular file.
     static bool Exists(std::string_view name);
-    // The whole file, byte for byte; nullopt when missing, refused, not a file or unreadable.
-    static std::optional<std::string> ReadText(std::string_view name);
-    // A whole file given by its full path (assets, scripts), byte for byte; nullopt when missing,
-    // not a regular file or unreadable. For data chosen by the program, not by game data.
-    static std::optional<std::string> ReadFileAt(const std::string& path);
+    // The whole file, byte for byte; `InvalidName`, `Missing` or `Unreadable` otherwise.
+    static Result<std::string> ReadText(std::string_view name);
+    // A whole file given by its full path (assets, scripts), byte for byte; `Missing` or
+    // `Unreadable` otherwise. For data chosen by the program, not by game data.
+    static Result<std::string> ReadFileAt(const std::string& path);
     // Replaces the file with `text`, atomically (see above).
-    static FileError WriteText(std::string_view name, std::string_view text);
+    static Status WriteText(std::string_view name, std::string_view text);
     // Removes the file; false when there was none, the name was refused or removal failed.
     static bool Delete(std::string_view name);
 

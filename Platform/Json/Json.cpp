@@ -2,68 +2,19 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <memory>
-#include <optional>
-#include <unordered_map>
-#include <vector>
+#include <cstring>
+
+#include "Platform/Json/FieldReader.h"
+#include "Platform/Json/JsonFields.h"
 
 namespace platform {
 namespace {
 
-bool HasJsonForm(const TypeInfo* t) {
-    if (!t) return false;
-    switch (t->kind) {
-        case TypeKind::Bool:
-        case TypeKind::Int:
-        case TypeKind::Float:
-        case TypeKind::Double:
-        case TypeKind::String:
-        case TypeKind::Enum:
-        case TypeKind::Record:
-            return true;
-        case TypeKind::List:
-            return HasJsonForm(t->element);
-        default:
-            return false;
-    }
-}
-
 bool IsRecordType(const TypeInfo* t) {
     return t && (t->kind == TypeKind::Record || t->kind == TypeKind::Object);
-}
-
-// Kept per type: a type's fields never change once it is built, and small records are written and
-// read often enough (every saved component state) for the listing to cost more than the text.
-const std::vector<const FieldInfo*>& JsonFields(const TypeInfo* t) {
-    thread_local std::unordered_map<const TypeInfo*, std::vector<const FieldInfo*>> cache;
-    auto [it, added] = cache.try_emplace(t);
-    if (added)
-        for (const FieldInfo* f : t->InstanceFields(kPublic))
-            if (f->get && f->set && HasJsonForm(f->type)) it->second.push_back(f);
-    return it->second;
-}
-
-// A type's JSON fields with their keys already quoted, computed once per type (per thread).
-struct FieldTable {
-    std::vector<const FieldInfo*> fields;
-    std::vector<std::string> keys;  // "\"name\"", escaped
-};
-
-const FieldTable& TableOf(const TypeInfo* t) {
-    thread_local std::unordered_map<const TypeInfo*, std::unique_ptr<FieldTable>> tables;
-    std::unique_ptr<FieldTable>& slot = tables[t];
-    if (!slot) {
-        slot = std::make_unique<FieldTable>();
-        slot->fields = JsonFields(t);
-        for (const FieldInfo* f : slot->fields) {
-            std::string key;
-            if (!Json::AppendString(key, f->name)) key = "\"\"";
-            slot->keys.push_back(std::move(key));
-        }
-    }
-    return *slot;
 }
 
 int64_t EnumValue(const TypeInfo* t, const void* p) {
@@ -79,13 +30,6 @@ int64_t EnumValue(const TypeInfo* t, const void* p) {
     }
 }
 
-// Values with a JSON form that can be read straight from their storage.
-bool ReadableInPlace(const TypeInfo* t) {
-    if (t->kind == TypeKind::Enum) return t->enumBytes != 0;
-    if (t->kind == TypeKind::List) return t->listSize != nullptr && ReadableInPlace(t->element);
-    return HasJsonForm(t);
-}
-
 // A record held through a null shared pointer.
 bool IsAbsentRecord(const Value& v, const TypeInfo* t) {
     return t->kind == TypeKind::Record && (v.kind() != Value::Kind::Record || !v.AsRecord().data);
@@ -98,79 +42,191 @@ void AppendNumber(std::string& out, N v) {
     out.append(buf, r.ptr);
 }
 
+// The writer's text: a buffer written through a pointer, grown as needed and cut to its length at
+// the end (appending to a string piece by piece costs more than the numbers' conversions).
+class Out {
+public:
+    explicit Out(size_t expected) {
+        text_.resize(expected < 64 ? 64 : expected);
+        data_ = text_.data();
+        capacity_ = text_.size();
+    }
+    char* Room(size_t n) {
+        if (used_ + n > capacity_) [[unlikely]]
+            Grow(n);
+        return data_ + used_;
+    }
+    void Put(char c) {
+        *Room(1) = c;
+        ++used_;
+    }
+    void Put(std::string_view v) {
+        std::memcpy(Room(v.size()), v.data(), v.size());
+        used_ += v.size();
+    }
+    void Spaces(size_t n) {
+        std::memset(Room(n), ' ', n);
+        used_ += n;
+    }
+    template <class N>
+    void Number(N v) {
+        char* at = Room(32);
+        used_ = static_cast<size_t>(std::to_chars(at, at + 32, v).ptr - data_);
+    }
+    // Appends `s` quoted and escaped; false when it is not valid UTF-8.
+    bool String(std::string_view s) {
+        if (!simdjson::validate_utf8(s.data(), s.size())) return false;
+        // Every byte escaped takes at most six: room for the worst case first.
+        char* at = Room(s.size() * 6 + 2);
+        char* p = at;
+        *p++ = '"';
+        static const char kHex[] = "0123456789abcdef";
+        for (const char ch : s) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (c >= 0x20 && c != '"' && c != '\\') {
+                *p++ = ch;
+                continue;
+            }
+            *p++ = '\\';
+            switch (c) {
+                case '"':
+                    *p++ = '"';
+                    break;
+                case '\\':
+                    *p++ = '\\';
+                    break;
+                case '\b':
+                    *p++ = 'b';
+                    break;
+                case '\f':
+                    *p++ = 'f';
+                    break;
+                case '\n':
+                    *p++ = 'n';
+                    break;
+                case '\r':
+                    *p++ = 'r';
+                    break;
+                case '\t':
+                    *p++ = 't';
+                    break;
+                default:
+                    *p++ = 'u', *p++ = '0', *p++ = '0', *p++ = kHex[c >> 4], *p++ = kHex[c & 0xF];
+            }
+        }
+        *p++ = '"';
+        used_ += static_cast<size_t>(p - at);
+        return true;
+    }
+    size_t size() const { return used_; }
+    std::string Take() {
+        text_.resize(used_);
+        return std::move(text_);
+    }
+
+private:
+    [[gnu::noinline]] void Grow(size_t n) {
+        text_.resize(std::max(text_.size() * 2, used_ + n));
+        data_ = text_.data();
+        capacity_ = text_.size();
+    }
+
+    std::string text_;
+    char* data_ = nullptr;
+    size_t capacity_ = 0;
+    size_t used_ = 0;
+};
+
+// The path of a failed value, spelt out as the writer unwinds.
+struct WriteFault {
+    JsonError kind = JsonError::None;
+    std::string path;
+    void Under(std::string_view key) {
+        path = path.empty() ? std::string(key) : std::string(key) + (path[0] == '[' ? "" : ".") + path;
+    }
+    void Under(size_t index) {
+        path = "[" + std::to_string(index) + "]" + (path.empty() || path[0] == '[' ? "" : ".") + path;
+    }
+};
+
 class Writer {
 public:
-    explicit Writer(bool indented) : indented_(indented) {}
+    Writer(bool indented, size_t expected) : out(expected), indented_(indented) {}
 
-    std::string out;
-    JsonError error = JsonError::None;
+    Out out;
+    WriteFault fault;
 
     // `depth`: 1 for the top level; members are indented `depth` levels.
     bool Record(const TypeInfo* t, const void* data, int depth) {
         if (depth > Json::kMaxDepth) return Fail(JsonError::TooDeep);
-        out += '{';
+        out.Put('{');
         bool first = true;
-        const FieldTable& table = TableOf(t);
-        for (size_t i = 0; i < table.fields.size(); ++i) {
-            const FieldInfo* f = table.fields[i];
+        const DataMembers& table = DataMembers::Of(t);
+        for (size_t i = 0; i < table.record.size(); ++i) {
+            const DataMember& m = table.record[i];
+            const FieldInfo* f = m.field;
             // Members stored as their type names them are read in place; the rest are boxed.
-            const bool inPlace = f->direct && f->address && ReadableInPlace(f->type);
             Value v;
-            if (!inPlace) {
+            if (!m.inPlace) {
                 v = f->get(data);
                 if (IsAbsentRecord(v, f->type)) continue;
             }
-            if (!first) out += ',';
+            if (!first) out.Put(',');
             first = false;
             NewLine(depth);
-            out += table.keys[i];
-            out += indented_ ? ": " : ":";
-            if (inPlace ? !ItemAt(f->address(const_cast<void*>(data)), f->type, depth)
-                        : !Item(v, f->type, depth))
+            out.Put(table.recordKeys[i]);
+            out.Put(indented_ ? std::string_view(": ") : std::string_view(":"));
+            if (m.inPlace ? !ItemAt(f->address(const_cast<void*>(data)), f->type, depth)
+                          : !Item(v, f->type, depth)) {
+                fault.Under(m.name);
                 return false;
+            }
         }
         if (!first) NewLine(depth - 1);
-        out += '}';
+        out.Put('}');
         return true;
     }
 
 private:
     bool Fail(JsonError e) {
-        error = e;
+        fault.kind = e;
         return false;
     }
 
     void NewLine(int level) {
         if (!indented_) return;
-        out += '\n';
-        out.append(static_cast<size_t>(level) * 4, ' ');
+        out.Put('\n');
+        out.Spaces(static_cast<size_t>(level) * 4);
     }
+
+    bool Float(float f) {
+        if (!std::isfinite(f)) return Fail(JsonError::NonFinite);
+        out.Number(f);
+        return true;
+    }
+    bool Double(double d) {
+        if (!std::isfinite(d)) return Fail(JsonError::NonFinite);
+        out.Number(d);
+        return true;
+    }
+    bool String(std::string_view s) { return out.String(s) || Fail(JsonError::InvalidUtf8); }
 
     // A value inside a container at `depth`.
     bool Item(const Value& v, const TypeInfo* t, int depth) {
         switch (t->kind) {
             case TypeKind::Bool:
-                out += v.AsBool() ? "true" : "false";
+                out.Put(v.AsBool() ? std::string_view("true") : std::string_view("false"));
                 return true;
             case TypeKind::Int:
             case TypeKind::Enum:
-                AppendNumber(out, v.AsInt());
+                out.Number(v.AsInt());
                 return true;
-            case TypeKind::Float: {
-                float f = v.AsFloat();
-                if (!std::isfinite(f)) return Fail(JsonError::NonFinite);
-                AppendNumber(out, f);
-                return true;
-            }
-            case TypeKind::Double: {
-                double d = v.AsDouble();
-                if (!std::isfinite(d)) return Fail(JsonError::NonFinite);
-                AppendNumber(out, d);
-                return true;
-            }
+            case TypeKind::Float:
+                return Float(v.AsFloat());
+            case TypeKind::Double:
+                return Double(v.AsDouble());
             case TypeKind::String:
-                if (!Json::AppendString(out, v.AsString())) return Fail(JsonError::InvalidUtf8);
-                return true;
+                return String(v.AsString());
             case TypeKind::Record:
                 return Record(t, v.AsRecord().data.get(), depth + 1);
             case TypeKind::List:
@@ -180,48 +236,41 @@ private:
         }
     }
 
-    // A value stored in place at `p` (ReadableInPlace), inside a container at `depth`.
+    // A value stored in place at `p` (StoredInPlace), inside a container at `depth`.
     bool ItemAt(const void* p, const TypeInfo* t, int depth) {
         switch (t->kind) {
             case TypeKind::Bool:
-                out += *static_cast<const bool*>(p) ? "true" : "false";
+                out.Put(*static_cast<const bool*>(p) ? std::string_view("true") : std::string_view("false"));
                 return true;
             case TypeKind::Int:
-                AppendNumber(out, *static_cast<const int*>(p));
+                out.Number(*static_cast<const int*>(p));
                 return true;
             case TypeKind::Enum:
-                AppendNumber(out, static_cast<int>(EnumValue(t, p)));
+                out.Number(static_cast<int>(EnumValue(t, p)));
                 return true;
-            case TypeKind::Float: {
-                float f = *static_cast<const float*>(p);
-                if (!std::isfinite(f)) return Fail(JsonError::NonFinite);
-                AppendNumber(out, f);
-                return true;
-            }
-            case TypeKind::Double: {
-                double d = *static_cast<const double*>(p);
-                if (!std::isfinite(d)) return Fail(JsonError::NonFinite);
-                AppendNumber(out, d);
-                return true;
-            }
+            case TypeKind::Float:
+                return Float(*static_cast<const float*>(p));
+            case TypeKind::Double:
+                return Double(*static_cast<const double*>(p));
             case TypeKind::String:
-                if (!Json::AppendString(out, *static_cast<const std::string*>(p)))
-                    return Fail(JsonError::InvalidUtf8);
-                return true;
+                return String(*static_cast<const std::string*>(p));
             case TypeKind::Record:
                 return Record(t, p, depth + 1);
             case TypeKind::List: {
                 const int inner = depth + 1;
                 if (inner > Json::kMaxDepth) return Fail(JsonError::TooDeep);
-                out += '[';
+                out.Put('[');
                 const size_t n = t->listSize(p);
                 for (size_t i = 0; i < n; ++i) {
-                    if (i) out += ',';
+                    if (i) out.Put(',');
                     NewLine(inner);
-                    if (!ItemAt(t->listElement(p, i), t->element, inner)) return false;
+                    if (!ItemAt(t->listElement(p, i), t->element, inner)) {
+                        fault.Under(i);
+                        return false;
+                    }
                 }
                 if (n) NewLine(inner - 1);
-                out += ']';
+                out.Put(']');
                 return true;
             }
             default:
@@ -231,155 +280,66 @@ private:
 
     bool List(const Value& v, const TypeInfo* element, int depth) {
         if (depth > Json::kMaxDepth) return Fail(JsonError::TooDeep);
-        out += '[';
+        out.Put('[');
         bool first = true;
-        for (const Value& item : v.AsList()) {
-            if (IsAbsentRecord(item, element)) continue;
-            if (!first) out += ',';
+        const std::vector<Value>& items = v.AsList();
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (IsAbsentRecord(items[i], element)) continue;
+            if (!first) out.Put(',');
             first = false;
             NewLine(depth);
-            if (!Item(item, element, depth)) return false;
+            if (!Item(items[i], element, depth)) {
+                fault.Under(i);
+                return false;
+            }
         }
         if (!first) NewLine(depth - 1);
-        out += ']';
+        out.Put(']');
         return true;
     }
 
     bool indented_;
 };
 
-using Staged = std::vector<std::optional<Value>>;
-
-JsonError ReadFields(const JsonValue& object, const void* current,
-                     const std::vector<const FieldInfo*>& fields, Staged& staged);
-
-// Converts `node` for a member of type `t` whose value is now `current`. `has` false: keep it.
-JsonError Convert(const JsonValue& node, const TypeInfo* t, const Value& current, Value& out, bool& has) {
-    has = true;
-    if (node.IsNull()) {
-        if (t->kind == TypeKind::String)
-            out = Value(std::string());
-        else
-            has = false;
-        return JsonError::None;
-    }
-    switch (t->kind) {
-        case TypeKind::Bool:
-            if (node.type() != JsonValue::Type::Bool) return JsonError::WrongType;
-            out = Value(node.AsBool());
-            return JsonError::None;
-        case TypeKind::Int:
-        case TypeKind::Enum: {
-            int i = 0;
-            if (JsonError e = node.ToInt(i); e != JsonError::None) return e;
-            out = Value(i);
-            return JsonError::None;
-        }
-        case TypeKind::Float: {
-            float f = 0;
-            if (JsonError e = node.ToFloat(f); e != JsonError::None) return e;
-            out = Value(f);
-            return JsonError::None;
-        }
-        case TypeKind::Double: {
-            double d = 0;
-            if (JsonError e = node.ToDouble(d); e != JsonError::None) return e;
-            out = Value(d);
-            return JsonError::None;
-        }
-        case TypeKind::String:
-            if (node.type() != JsonValue::Type::String) return JsonError::WrongType;
-            out = Value(node.text());
-            return JsonError::None;
-        case TypeKind::Record: {
-            if (!node.IsObject()) return JsonError::WrongType;
-            // Never written through: the current value may be shared with the caller's record.
-            const BoxedValue& box = current.AsRecord();
-            std::shared_ptr<void> copy;
-            if (box.data) {
-                if (!t->cloneRecord) return JsonError::Unsupported;
-                copy = t->cloneRecord(box.data.get());
-            } else {
-                if (!t->createRecord) return JsonError::Unsupported;
-                copy = t->createRecord();
-            }
-            const std::vector<const FieldInfo*>& fields = JsonFields(t);
-            Staged staged;
-            if (JsonError e = ReadFields(node, copy.get(), fields, staged); e != JsonError::None) return e;
-            for (size_t i = 0; i < fields.size(); ++i)
-                if (staged[i] && !fields[i]->set(copy.get(), *staged[i])) return JsonError::WrongType;
-            out = Value::Box(t, std::move(copy));
-            return JsonError::None;
-        }
-        case TypeKind::List: {
-            if (node.type() != JsonValue::Type::Array) return JsonError::WrongType;
-            std::vector<Value> items;
-            items.reserve(node.items().size());
-            for (const JsonValue& item : node.items()) {
-                Value v;
-                bool present = false;
-                if (JsonError e = Convert(item, t->element, Value(), v, present); e != JsonError::None)
-                    return e;
-                if (present) items.push_back(std::move(v));
-            }
-            out = Value::MakeList(std::move(items));
-            return JsonError::None;
-        }
-        default:
-            return JsonError::Unsupported;
-    }
-}
-
-// Converts the members of `object` that name one of `fields`, without touching `current`.
-JsonError ReadFields(const JsonValue& object, const void* current,
-                     const std::vector<const FieldInfo*>& fields, Staged& staged) {
-    staged.assign(fields.size(), std::nullopt);
-    for (const auto& [key, node] : object.members()) {
-        size_t i = 0;
-        while (i < fields.size() && fields[i]->name != key) ++i;
-        if (i == fields.size()) continue;
-        const FieldInfo* f = fields[i];
-        Value now = f->type->kind == TypeKind::Record ? f->get(current) : Value();
-        Value v;
-        bool has = false;
-        if (JsonError e = Convert(node, f->type, now, v, has); e != JsonError::None) return e;
-        if (has)
-            staged[i] = std::move(v);
-        else
-            staged[i].reset();
-    }
-    return JsonError::None;
-}
-
 }  // namespace
 
-JsonWriteResult Json::Write(const TypeInfo* type, const void* record, bool indented) {
-    JsonWriteResult result;
-    if (!IsRecordType(type) || !record) {
-        result.error = JsonError::Unsupported;
-        return result;
-    }
-    Writer w(indented);
+Result<std::string> Json::Write(const TypeInfo* type, const void* record, bool indented) {
+    if (!IsRecordType(type) || !record) return MakeJsonError(JsonError::Unsupported);
+    // The last text written for this type tells how much room the next one needs.
+    const DataMembers& table = DataMembers::Of(type);
+    Writer w(indented, table.lastWritten + table.lastWritten / 8);
     if (!w.Record(type, record, 1)) {
-        result.error = w.error;
-        return result;
+        DataError e = MakeJsonError(w.fault.kind);
+        e.path = std::move(w.fault.path);
+        return e;
     }
-    result.text = std::move(w.out);
-    return result;
+    table.lastWritten = w.out.size();
+    return w.out.Take();
 }
 
-JsonError Json::Read(std::string_view text, const TypeInfo* type, void* record) {
-    if (!IsRecordType(type) || !record) return JsonError::Unsupported;
-    JsonValue root;
-    if (JsonError e = JsonValue::Parse(text, root); e != JsonError::None) return e;
-    if (!root.IsObject()) return JsonError::NotAnObject;
-    const std::vector<const FieldInfo*>& fields = JsonFields(type);
-    Staged staged;
-    if (JsonError e = ReadFields(root, record, fields, staged); e != JsonError::None) return e;
-    // Every value was converted to its field's own type, so no set below can refuse it.
-    for (size_t i = 0; i < fields.size(); ++i)
-        if (staged[i]) fields[i]->set(record, *staged[i]);
-    return JsonError::None;
+Status Json::Read(const JsonDocument& doc, const JsonValue& object, const TypeInfo* type, void* record) {
+    if (!IsRecordType(type) || !record) return MakeJsonError(JsonError::Unsupported);
+    return FieldReader(doc, FieldRules::Records()).ReadRecord(object, type, record);
+}
+
+Status Json::Read(std::string_view text, const TypeInfo* type, void* record) {
+    if (!IsRecordType(type) || !record) return MakeJsonError(JsonError::Unsupported);
+    // One document per thread serves the reads of small texts (the saved states of every
+    // component) without allocating; a read that starts inside another (a setter that loads an
+    // asset) gets a document of its own. (The thread's variables sit in the library's static
+    // thread storage: the game and its tests link the library, none loads it later.)
+    [[gnu::tls_model("initial-exec")]] thread_local JsonDocument scratch;
+    [[gnu::tls_model("initial-exec")]] thread_local bool busy = false;
+    if (busy) {
+        JsonDocument own;
+        Status result = own.Reparse(text);
+        return result ? Read(own, own.root(), type, record) : result;
+    }
+    busy = true;
+    Status result = scratch.Reparse(text);
+    if (result) result = Read(scratch, scratch.root(), type, record);
+    busy = false;
+    return result;
 }
 
 bool Json::AppendString(std::string& out, std::string_view s) {

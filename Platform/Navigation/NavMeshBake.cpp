@@ -123,7 +123,7 @@ Result<std::vector<unsigned char>> NavMeshBake::Decode(std::string_view bytes, u
 NavMeshBake::ReadOutcome NavMeshBake::Read(uint64_t key) {
     ReadOutcome out;
     const std::string path = PathOf(key);
-    std::optional<std::string> bytes = Files::ReadFileAt(path);
+    Result<std::string> bytes = Files::ReadFileAt(path);
     if (!bytes) return out;
     out.found = true;
     out.tile = Decode(*bytes, key, path);

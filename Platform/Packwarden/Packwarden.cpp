@@ -93,8 +93,8 @@ Packwarden::Result Packwarden::Save() {
     for (Inventory* inv : GetInventories())
         if (!inv->IsSetUp() && inv->slotCount > 0)
             return {false, "not set up yet; '" + file + "' is left as it was"};
-    FileError err = Files::WriteText(file, SaveText());
-    if (err != FileError::None) return {false, "could not write '" + file + "': " + FileErrorText(err)};
+    if (Status written = Files::WriteText(file, SaveText()); !written)
+        return {false, "could not write '" + file + "': " + written.error().message};
     return {};
 }
 

@@ -7,6 +7,7 @@
 
 #include "Platform/Core/Log.h"
 #include "Platform/Json/Json.h"
+#include "Platform/Json/JsonDocument.h"
 
 namespace platform {
 namespace {
@@ -59,16 +60,16 @@ bool ParseEntry(const JsonValue& node, Entry& out) {
     if (!node.IsObject()) return false;
     const JsonValue* type = node.Find("type");
     const JsonValue* value = node.Find("value");
-    if (!type || !value || type->type() != JsonValue::Type::String) return false;
-    const std::string& t = type->text();
+    if (!type || !value || !type->IsString()) return false;
+    const std::string_view t = type->AsString();
     if (t == "int") {
         out.kind = Entry::Kind::Int;
         return value->ToInt(out.i) == JsonError::None;
     }
     if (t == "float") {
         out.kind = Entry::Kind::Float;
-        if (value->type() == JsonValue::Type::String) {
-            const std::string& v = value->text();
+        if (value->IsString()) {
+            const std::string_view v = value->AsString();
             if (v == "NaN")
                 out.f = std::numeric_limits<float>::quiet_NaN();
             else if (v == "Infinity")
@@ -83,8 +84,8 @@ bool ParseEntry(const JsonValue& node, Entry& out) {
     }
     if (t == "string") {
         out.kind = Entry::Kind::String;
-        if (value->type() != JsonValue::Type::String) return false;
-        out.s = value->text();
+        if (!value->IsString()) return false;
+        out.s = value->AsString();
         return true;
     }
     return false;
@@ -92,8 +93,8 @@ bool ParseEntry(const JsonValue& node, Entry& out) {
 
 // What reading the file gave: every entry, some of them (the others skipped), or nothing usable.
 struct ParseResult {
-    const char* damaged = nullptr;  // the file as a whole could not be read: why
-    int skipped = 0;                // entries that did not read
+    std::string damaged;  // the file as a whole could not be read: why (empty when it could)
+    int skipped = 0;      // entries that did not read
     std::string firstSkipped;
 };
 
@@ -101,20 +102,22 @@ struct ParseResult {
 // entries of which none reads is not ours (or wholly damaged) and counts as damaged.
 ParseResult ParseFile(const std::string& text, Entries& out) {
     ParseResult r;
-    JsonValue root;
-    if (JsonError e = JsonValue::Parse(text, root); e != JsonError::None) {
-        r.damaged = JsonErrorText(e);
+    Result<JsonDocument> doc = JsonDocument::Parse(text);
+    if (!doc) {
+        r.damaged = doc.error().ToString();
         return r;
     }
+    const JsonValue& root = doc->root();
     if (!root.IsObject()) {
         r.damaged = "not a preferences file";
         return r;
     }
     Entries entries;
     size_t total = 0;
-    for (const auto& [key, node] : root.members()) {
+    for (const JsonValue& node : root.members()) {
         ++total;
         Entry entry;
+        const std::string key(node.key());
         if (!ParseEntry(node, entry)) {
             if (r.skipped++ == 0) r.firstSkipped = key;
             entries.erase(key);  // a later damaged duplicate still replaces an earlier entry
@@ -191,7 +194,7 @@ void Preferences::DeleteAll() {
     Loaded().clear();
 }
 
-FileError Preferences::Save() {
+Status Preferences::Save() {
     std::string out = "{";
     bool first = true;
     for (const auto& [key, entry] : Loaded()) {
@@ -223,31 +226,30 @@ FileError Preferences::Save() {
         first = false;
     }
     out += first ? "}" : "\n}";
-    FileError e = Files::WriteText(kFileName, out);
-    if (e != FileError::None)
+    Status written = Files::WriteText(kFileName, out);
+    if (!written)
         Log::Warning("[Prefs] The preferences could not be saved to '{0}': {1}.", FilePath(),
-                     FileErrorText(e));
-    return e;
+                     written.error().message);
+    return written;
 }
 
 void Preferences::Load() {
     Store& s = TheStore();
     s.loaded = true;
     s.entries.clear();
-    std::optional<std::string> text = Files::ReadText(kFileName);
+    Result<std::string> text = Files::ReadText(kFileName);
     if (!text) {
-        std::error_code ec;
-        if (std::filesystem::exists(FilePath(), ec))
+        if (FileErrorOf(text) != FileError::Missing)
             Log::Warning(
                 "[Prefs] The preferences file '{0}' could not be read; starting with empty preferences.",
                 FilePath());
         return;
     }
     ParseResult r = ParseFile(*text, s.entries);
-    if (r.damaged) {
+    if (!r.damaged.empty()) {
         // The next save replaces the file: keep what was there for whoever wants to look at it.
         std::string copy = std::string(kFileName) + ".damaged";
-        bool kept = Files::WriteText(copy, *text) == FileError::None;
+        const bool kept = Files::WriteText(copy, *text).ok();
         Log::Warning(
             "[Prefs] The preferences file '{0}' is damaged ({1}); starting with empty preferences{2}.",
             FilePath(), r.damaged,

@@ -48,7 +48,7 @@ public:
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
 
-    static FileError Save();
+    static Status Save();
     // Replaces the store with the file of the current data folder.
     static void Load();
 };

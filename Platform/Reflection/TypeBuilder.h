@@ -507,6 +507,12 @@ void Build(TypeInfo& info) {
             info.listElement = [](const void* list, size_t i) -> const void* {
                 return static_cast<const T*>(list)->data() + i;
             };
+            if constexpr (std::is_default_constructible_v<E>)
+                info.listResize = [](void* list, size_t n) {
+                    T& v = *static_cast<T*>(list);
+                    v.clear();
+                    v.resize(n);
+                };
         }
     } else if constexpr (requires { typename T::EventListArgument; }) {
         info.kind = TypeKind::Other;

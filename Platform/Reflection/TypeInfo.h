@@ -107,6 +107,9 @@ struct TypeInfo {
     // pointers): the element count and the address of one element.
     size_t (*listSize)(const void* list) = nullptr;
     const void* (*listElement)(const void* list, size_t index) = nullptr;
+    // Of those lists, the ones whose elements can be default-made: empties the list and gives it
+    // `count` default elements, for readers that then fill them in place.
+    void (*listResize)(void* list, size_t count) = nullptr;
 
     // Event-list types (`EventList<T>`): the list inside a member's storage; `element` is T.
     std::function<EventListBase*(void*)> asEventList;

@@ -1,19 +1,14 @@
 #include "Platform/Rendering/Material.h"
 
-#include <simdjson.h>
-
-#include <unordered_map>
-
 #include "Platform/Core/Log.h"
+#include "Platform/Json/Json.h"
 #include "Platform/Resources/AssetFiles.h"
+#include "Platform/Resources/AssetRegistry.h"
 
 namespace platform {
 namespace {
 
-std::unordered_map<std::string, std::shared_ptr<Material>>& Registry() {
-    static std::unordered_map<std::string, std::shared_ptr<Material>> materials;
-    return materials;
-}
+constexpr const char* kExtension = ".material.json";
 
 template <class V>
 V* Slot(std::vector<std::pair<std::string, V>>& list, std::string_view key) {
@@ -26,71 +21,6 @@ const V* Slot(const std::vector<std::pair<std::string, V>>& list, std::string_vi
     for (const auto& [k, v] : list)
         if (k == key) return &v;
     return nullptr;
-}
-
-// Reads a material description; false with a reason when it does not fit.
-bool ParseMaterial(const std::string& text, const std::string& name, std::shared_ptr<Material>& out,
-                   std::string& why) {
-    simdjson::dom::parser parser;
-    simdjson::padded_string padded(text);
-    simdjson::dom::element root;
-    if (auto err = parser.parse(padded).get(root)) {
-        why = simdjson::error_message(err);
-        return false;
-    }
-    std::string_view shaderName;
-    if (root["shader"].get_string().get(shaderName)) {
-        why = "no \"shader\" name";
-        return false;
-    }
-    std::shared_ptr<Shader> shader = Shader::Find(shaderName);
-    if (!shader) {
-        why = "unknown shader '" + std::string(shaderName) + "'";
-        return false;
-    }
-    auto m = std::make_shared<Material>(shader, name);
-    simdjson::dom::object colors;
-    if (!root["colors"].get_object().get(colors)) {
-        for (auto field : colors) {
-            simdjson::dom::array a;
-            float c[4] = {0, 0, 0, 1};
-            size_t n = 0;
-            bool ok = !field.value.get_array().get(a);
-            if (ok)
-                for (auto item : a) {
-                    double d;
-                    if (n >= 4 || item.get_double().get(d)) {
-                        ok = false;
-                        break;
-                    }
-                    c[n++] = static_cast<float>(d);
-                }
-            if (!ok || n < 3) {
-                why = "colour '" + std::string(field.key) + "' is not 3 or 4 numbers";
-                return false;
-            }
-            if (!m->SetColor(field.key, Color{c[0], c[1], c[2], c[3]})) {
-                why = "shader '" + shader->name() + "' has no property '" + std::string(field.key) + "'";
-                return false;
-            }
-        }
-    }
-    simdjson::dom::object textures;
-    if (!root["textures"].get_object().get(textures)) {
-        for (auto field : textures) {
-            std::string_view tex;
-            if (field.value.get_string().get(tex)) {
-                why = "texture '" + std::string(field.key) + "' is not a name";
-                return false;
-            }
-            if (!m->SetTexture(field.key, tex)) {
-                why = "shader '" + shader->name() + "' has no property '" + std::string(field.key) + "'";
-                return false;
-            }
-        }
-    }
-    out = std::move(m);
-    return true;
 }
 
 }  // namespace
@@ -139,26 +69,88 @@ std::shared_ptr<Material> Material::Create(std::string name, std::shared_ptr<Sha
 }
 
 void Material::Register(std::shared_ptr<Material> material) {
-    if (!material) return;
-    Registry()[material->name] = std::move(material);
+    if (material) AssetRegistry<Material>::Put(material->name, material);
+}
+
+Result<std::shared_ptr<Material>> Material::FromText(std::string_view text, std::string name,
+                                                     const std::string& label) {
+    Result<JsonDocument> parsed = JsonDocument::Parse(text);
+    if (!parsed) return std::move(parsed.error().InFile(label));
+    const JsonDocument& doc = *parsed;
+    const JsonValue& root = doc.root();
+    auto fail = [&](const JsonValue& at, std::string message) {
+        return doc.ErrorAt(at, std::move(message)).InFile(label);
+    };
+    if (!root.IsObject()) return fail(root, "the top level is not an object");
+    const JsonValue* shaderName = root.Find("shader");
+    if (!shaderName || !shaderName->IsString())
+        return fail(shaderName ? *shaderName : root, "no \"shader\" name");
+    std::shared_ptr<Shader> shader = Shader::Find(shaderName->AsString());
+    if (!shader) return fail(*shaderName, "unknown shader '" + std::string(shaderName->AsString()) + "'");
+    auto noProperty = [&](const JsonValue& at) {
+        return fail(at, "shader '" + shader->name() + "' has no property '" + std::string(at.key()) + "'");
+    };
+    // Everything is checked before anything is made: a refused file names no texture.
+    std::vector<std::pair<std::string, Color>> colors;
+    std::vector<std::pair<std::string, std::string_view>> textures;
+    if (const JsonValue* c = root.Find("colors"); c && !c->IsNull()) {
+        if (!c->IsObject()) return fail(*c, "'colors' must be an object of colours by property name");
+        for (const JsonValue& m : c->members()) {
+            if (m.shadowed()) continue;
+            float v[4] = {0, 0, 0, 1};
+            const std::span<const JsonValue> items = m.items();
+            bool ok = m.IsArray() && items.size() >= 3 && items.size() <= 4;
+            for (size_t i = 0; ok && i < items.size(); ++i) ok = items[i].ToFloat(v[i]) == JsonError::None;
+            if (!ok) return fail(m, "colour '" + std::string(m.key()) + "' is not 3 or 4 numbers");
+            if (!shader->HasProperty(m.key())) return noProperty(m);
+            colors.emplace_back(std::string(m.key()), Color{v[0], v[1], v[2], v[3]});
+        }
+    }
+    if (const JsonValue* t = root.Find("textures"); t && !t->IsNull()) {
+        if (!t->IsObject()) return fail(*t, "'textures' must be an object of texture names by property name");
+        for (const JsonValue& m : t->members()) {
+            if (m.shadowed()) continue;
+            if (!m.IsString()) return fail(m, "texture '" + std::string(m.key()) + "' is not a name");
+            if (!shader->HasProperty(m.key())) return noProperty(m);
+            textures.emplace_back(std::string(m.key()), m.AsString());
+        }
+    }
+    auto material = std::make_shared<Material>(shader, std::move(name));
+    for (const auto& [property, color] : colors) material->SetColor(property, color);
+    for (const auto& [property, texture] : textures) material->SetTexture(property, texture);
+    return material;
+}
+
+std::string Material::ToText() const {
+    std::string out = "{\"shader\":";
+    Json::AppendString(out, shader_ ? shader_->name() : std::string());
+    out += ",\"colors\":{";
+    for (size_t i = 0; i < colors_.size(); ++i) {
+        const Color& c = colors_[i].second;
+        out += i ? "," : "";
+        Json::AppendString(out, colors_[i].first);
+        out += ":[" + Json::NumberText(c.r) + "," + Json::NumberText(c.g) + "," + Json::NumberText(c.b) +
+               "," + Json::NumberText(c.a) + "]";
+    }
+    out += "},\"textures\":{";
+    bool first = true;
+    for (const auto& [property, texture] : textures_) {
+        if (!texture) continue;
+        out += first ? "" : ",";
+        first = false;
+        Json::AppendString(out, property);
+        out += ":";
+        Json::AppendString(out, texture->name());
+    }
+    return out + "}}";
 }
 
 std::shared_ptr<Material> Material::Find(std::string_view name) {
-    std::string key = AssetFiles::KeyOf(name, ".material.json");
-    auto& reg = Registry();
-    if (auto it = reg.find(key); it != reg.end()) return it->second;
-    auto file = AssetFiles::ReadAsset("Rendering", "material", "Materials", key, ".material.json");
-    if (!file) return nullptr;
-    const std::string& path = file->path;
-    const std::string& text = file->text;
-    std::shared_ptr<Material> m;
-    std::string why;
-    if (!ParseMaterial(text, key, m, why)) {
-        Log::Error("[Rendering] Material file {0} is damaged: {1}.", path, why);
-        return nullptr;
-    }
-    Register(m);
-    return m;
+    return AssetRegistry<Material>::GetOrLoad(
+        AssetFiles::KeyOf(name, kExtension), [](const std::string& key) {
+            return AssetFiles::LoadJsonAsset<Material>("Rendering", "material", "Material", "Materials", key,
+                                                       kExtension);
+        });
 }
 
 std::string Material::GetTextureName(std::string property) const {

@@ -11,7 +11,9 @@
 // `Find(name)` returns a registered material, else reads `<assets>/Materials/<name>.material.json`:
 //     { "shader": "Standard", "colors": { "_Color": [1, 0.5, 0.5, 1] }, "textures": { "_MainTex": "Bricks" }
 //     }
-// (colours as 3 or 4 numbers, textures by name); a missing or damaged file logs an error and gives null.
+// (colours as 3 or 4 numbers within the float range, textures by name, every property one the
+// shader has; the last of a property given twice counts); a missing or damaged file logs an error
+// with its place and gives null. Materials are kept in `AssetRegistry<Material>`.
 #pragma once
 
 #include <memory>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "Platform/Core/Color.h"
+#include "Platform/Core/Result.h"
 #include "Platform/Rendering/Shader.h"
 #include "Platform/Rendering/Texture.h"
 #include "Platform/Resources/AssetValue.h"
@@ -64,6 +67,12 @@ public:
     static std::shared_ptr<Material> Create(std::string name, std::shared_ptr<Shader> shader);
     static void Register(std::shared_ptr<Material> material);
     static std::shared_ptr<Material> Find(std::string_view name);
+    // A material from its file's text, registering nothing (its shader is found as `Shader::Find`
+    // finds it); a refused text makes no texture either. `label` names the file in errors.
+    static Result<std::shared_ptr<Material>> FromText(std::string_view text, std::string name,
+                                                      const std::string& label);
+    // The file's text of this material (what `FromText` reads back to the same material).
+    std::string ToText() const;
 
     PLATFORM_RECORD(Material)
 

@@ -1,21 +1,27 @@
 #include "Platform/Rendering/Mesh.h"
 
-#include <simdjson.h>
-
-#include <unordered_map>
-
 #include "Platform/Core/Log.h"
+#include "Platform/Json/Json.h"
 #include "Platform/Resources/AssetFiles.h"
+#include "Platform/Resources/AssetRegistry.h"
 
 namespace platform {
 namespace {
 
-std::unordered_map<std::string, std::shared_ptr<Mesh>>& Registry() {
-    static std::unordered_map<std::string, std::shared_ptr<Mesh>> meshes;
-    return meshes;
-}
+constexpr const char* kExtension = ".mesh.json";
+
+// The file's record, read by the record reader.
+struct MeshFile {
+    PLATFORM_RECORD(MeshFile)
+    std::vector<std::string> blendShapes;
+};
 
 }  // namespace
+
+void MeshFile::Reflect(TypeBuilder<MeshFile>& b) {
+    b.Field("blendShapes", &MeshFile::blendShapes);
+}
+PLATFORM_REGISTER_TYPE(MeshFile, "platform.MeshFile")
 
 std::string Mesh::GetBlendShapeName(int index) const {
     if (index < 0 || index >= blendShapeCount()) return {};
@@ -35,39 +41,27 @@ std::shared_ptr<Mesh> Mesh::Create(std::string name, std::vector<std::string> bl
 }
 
 void Mesh::Register(std::shared_ptr<Mesh> mesh) {
-    if (!mesh) return;
-    Registry()[mesh->name()] = std::move(mesh);
+    if (mesh) AssetRegistry<Mesh>::Put(mesh->name(), mesh);
+}
+
+Result<std::shared_ptr<Mesh>> Mesh::FromText(std::string_view text, std::string name,
+                                             const std::string& label) {
+    MeshFile file;
+    if (Status read = Json::Read(text, TypeOf<MeshFile>(), &file); !read)
+        return std::move(read.error().InFile(label));
+    return std::make_shared<Mesh>(std::move(name), std::move(file.blendShapes));
+}
+
+std::string Mesh::ToText() const {
+    MeshFile file;
+    file.blendShapes = blendShapes_;
+    return Json::ToJson(file).value_or({});
 }
 
 std::shared_ptr<Mesh> Mesh::Find(std::string_view name) {
-    std::string key = AssetFiles::KeyOf(name, ".mesh.json");
-    auto& reg = Registry();
-    if (auto it = reg.find(key); it != reg.end()) return it->second;
-    auto file = AssetFiles::ReadAsset("Rendering", "mesh", "Meshes", key, ".mesh.json");
-    if (!file) return nullptr;
-    const std::string& path = file->path;
-    const std::string& text = file->text;
-    simdjson::dom::parser parser;
-    simdjson::padded_string padded(text);
-    simdjson::dom::element root;
-    std::vector<std::string> shapes;
-    bool ok = !parser.parse(padded).get(root);
-    simdjson::dom::array list;
-    if (ok && !root["blendShapes"].get_array().get(list)) {
-        for (auto item : list) {
-            std::string_view s;
-            if (item.get_string().get(s)) {
-                ok = false;
-                break;
-            }
-            shapes.emplace_back(s);
-        }
-    }
-    if (!ok) {
-        Log::Error("[Rendering] Mesh file {0} is damaged: expected {{\"blendShapes\": [names]}}.", path);
-        return nullptr;
-    }
-    return Create(std::move(key), std::move(shapes));
+    return AssetRegistry<Mesh>::GetOrLoad(AssetFiles::KeyOf(name, kExtension), [](const std::string& key) {
+        return AssetFiles::LoadJsonAsset<Mesh>("Rendering", "mesh", "Mesh", "Meshes", key, kExtension);
+    });
 }
 
 void Mesh::Reflect(TypeBuilder<Mesh>& b) {

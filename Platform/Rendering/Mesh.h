@@ -3,7 +3,8 @@
 //
 // `Find(name)` returns a registered mesh, else reads `<assets>/Meshes/<name>.mesh.json` once:
 //     { "blendShapes": ["Close_Eyes", "Open_Mouth"] }
-// a missing or damaged file logs an error and gives null.
+// (read by the record reader: no list is no shapes); a missing or damaged file logs an error
+// with its place and gives null. Meshes are kept in `AssetRegistry<Mesh>`.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "Platform/Core/Component.h"
+#include "Platform/Core/Result.h"
 #include "Platform/Resources/AssetValue.h"
 
 namespace platform {
@@ -32,6 +34,11 @@ public:
     static std::shared_ptr<Mesh> Create(std::string name, std::vector<std::string> blendShapes);
     static void Register(std::shared_ptr<Mesh> mesh);
     static std::shared_ptr<Mesh> Find(std::string_view name);
+    // A mesh from its file's text (registering nothing); `label` names the file in errors.
+    static Result<std::shared_ptr<Mesh>> FromText(std::string_view text, std::string name,
+                                                  const std::string& label);
+    // The file's text of this mesh (what `FromText` reads back to the same mesh).
+    std::string ToText() const;
 
     PLATFORM_RECORD(Mesh)
 

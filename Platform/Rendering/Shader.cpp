@@ -1,22 +1,29 @@
 #include "Platform/Rendering/Shader.h"
 
-#include <simdjson.h>
-
 #include <algorithm>
-#include <unordered_map>
 
 #include "Platform/Core/Log.h"
+#include "Platform/Json/Json.h"
 #include "Platform/Resources/AssetFiles.h"
+#include "Platform/Resources/AssetRegistry.h"
 
 namespace platform {
 namespace {
 
-std::unordered_map<std::string, std::shared_ptr<Shader>>& Registry() {
-    static std::unordered_map<std::string, std::shared_ptr<Shader>> shaders;
-    return shaders;
-}
+constexpr const char* kExtension = ".shader.json";
+
+// The file's record, read by the record reader.
+struct ShaderFile {
+    PLATFORM_RECORD(ShaderFile)
+    std::vector<std::string> properties;
+};
 
 }  // namespace
+
+void ShaderFile::Reflect(TypeBuilder<ShaderFile>& b) {
+    b.Field("properties", &ShaderFile::properties);
+}
+PLATFORM_REGISTER_TYPE(ShaderFile, "platform.ShaderFile")
 
 bool Shader::HasProperty(std::string_view property) const {
     return std::find(properties_.begin(), properties_.end(), property) != properties_.end();
@@ -29,39 +36,40 @@ std::shared_ptr<Shader> Shader::Create(std::string name, std::vector<std::string
 }
 
 void Shader::Register(std::shared_ptr<Shader> shader) {
-    if (!shader) return;
-    Registry()[shader->name()] = std::move(shader);
+    if (shader) AssetRegistry<Shader>::Put(shader->name(), shader);
+}
+
+Result<std::shared_ptr<Shader>> Shader::FromText(std::string_view text, std::string name,
+                                                 const std::string& label) {
+    Result<JsonDocument> doc = JsonDocument::Parse(text);
+    if (!doc) return std::move(doc.error().InFile(label));
+    ShaderFile file;
+    if (Status read = Json::Read(*doc, doc->root(), TypeOf<ShaderFile>(), &file); !read)
+        return std::move(read.error().InFile(label));
+    if (!doc->root().Find("properties"))
+        return doc->ErrorAt(doc->root(), "no \"properties\" list of names").InFile(label);
+    return std::make_shared<Shader>(std::move(name), std::move(file.properties));
+}
+
+std::string Shader::ToText() const {
+    ShaderFile file;
+    file.properties = properties_;
+    return Json::ToJson(file).value_or({});
 }
 
 std::shared_ptr<Shader> Shader::Find(std::string_view name) {
-    auto& reg = Registry();
-    if (auto it = reg.find(std::string(name)); it != reg.end()) return it->second;
-    auto path = AssetFiles::PathOf("Shaders", name, ".shader.json");
-    if (!path) return nullptr;
-    auto text = AssetFiles::ReadText(*path);
-    if (!text) return nullptr;
-
-    simdjson::dom::parser parser;
-    simdjson::padded_string padded(*text);
-    simdjson::dom::element root;
-    simdjson::dom::array props;
-    std::vector<std::string> names;
-    bool ok = !parser.parse(padded).get(root) && !root["properties"].get_array().get(props);
-    if (ok) {
-        for (auto item : props) {
-            std::string_view s;
-            if (item.get_string().get(s)) {
-                ok = false;
-                break;
-            }
-            names.emplace_back(s);
-        }
-    }
-    if (!ok) {
-        Log::Error("[Rendering] Shader file {0} is damaged: expected {{\"properties\": [names]}}.", *path);
-        return nullptr;
-    }
-    return Create(std::string(name), std::move(names));
+    return AssetRegistry<Shader>::GetOrLoad(
+        name, [](const std::string& key) -> Result<std::shared_ptr<Shader>> {
+            auto path = AssetFiles::PathOf("Shaders", key, kExtension);
+            if (!path) return DataError("Refused shader name '" + key + "'");
+            auto text = AssetFiles::ReadText(*path);
+            if (!text) return DataError("No shader '" + key + "' (" + *path + ")");  // not worth a message
+            Result<std::shared_ptr<Shader>> shader = FromText(*text, key, *path);
+            if (!shader)
+                Log::Error("[Rendering] Shader file {0} is damaged: {1}.", AssetFiles::Place(shader.error()),
+                           AssetFiles::What(shader.error()));
+            return shader;
+        });
 }
 
 void Shader::Reflect(TypeBuilder<Shader>& b) {

@@ -3,7 +3,9 @@
 //
 // `Find(name)` returns a registered shader, else reads `<assets>/Shaders/<name>.shader.json` once:
 //     { "properties": ["_MainTex", "_Color"] }
-// A missing file gives null without a message; a damaged one logs an error and gives null.
+// (read by the record reader; the list must be there). A missing file gives null without a
+// message; a damaged one logs an error with its place and gives null. Shaders are kept in
+// `AssetRegistry<Shader>`.
 #pragma once
 
 #include <memory>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "Platform/Core/Component.h"
+#include "Platform/Core/Result.h"
 #include "Platform/Resources/AssetValue.h"
 
 namespace platform {
@@ -30,6 +33,11 @@ public:
     static std::shared_ptr<Shader> Create(std::string name, std::vector<std::string> properties);
     static void Register(std::shared_ptr<Shader> shader);
     static std::shared_ptr<Shader> Find(std::string_view name);
+    // A shader from its file's text (registering nothing); `label` names the file in errors.
+    static Result<std::shared_ptr<Shader>> FromText(std::string_view text, std::string name,
+                                                    const std::string& label);
+    // The file's text of this shader (what `FromText` reads back to the same shader).
+    std::string ToText() const;
 
     PLATFORM_RECORD(Shader)
 

@@ -1,30 +1,20 @@
 #include "Platform/Rendering/Texture.h"
 
-#include <unordered_map>
+#include "Platform/Resources/AssetRegistry.h"
 
 namespace platform {
-namespace {
-
-std::unordered_map<std::string, std::shared_ptr<Texture>>& Registry() {
-    static std::unordered_map<std::string, std::shared_ptr<Texture>> textures;
-    return textures;
-}
-
-}  // namespace
 
 std::shared_ptr<Texture> Texture::Find(std::string_view name) {
     if (name.empty()) return nullptr;
-    auto& reg = Registry();
-    std::string key(name);
-    if (auto it = reg.find(key); it != reg.end()) return it->second;
-    auto t = std::make_shared<Texture>(key);
-    reg.emplace(std::move(key), t);
-    return t;
+    return AssetRegistry<Texture>::GetOrLoad(name,
+                                             [](const std::string& key) -> Result<std::shared_ptr<Texture>> {
+                                                 return std::make_shared<Texture>(key);
+                                             });
 }
 
 void Texture::Register(std::shared_ptr<Texture> texture) {
     if (!texture || texture->name().empty()) return;
-    Registry()[texture->name()] = std::move(texture);
+    AssetRegistry<Texture>::Put(texture->name(), std::move(texture));
 }
 
 void Texture::Reflect(TypeBuilder<Texture>& b) {

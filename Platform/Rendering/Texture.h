@@ -1,6 +1,6 @@
 // `Texture`: a named image. Headless builds keep no pixels: a texture is its name and size, shared
 // by every material that uses it. `Find(name)` gives the texture of that name, made on first use,
-// so the same name always means the same texture.
+// so the same name always means the same texture (kept in `AssetRegistry<Texture>`).
 #pragma once
 
 #include <memory>

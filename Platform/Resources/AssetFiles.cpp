@@ -1,9 +1,5 @@
 #include "Platform/Resources/AssetFiles.h"
 
-#include <fstream>
-#include <iterator>
-
-#include "Platform/Core/Log.h"
 #include "Platform/Files/Files.h"
 
 namespace platform {
@@ -46,15 +42,13 @@ std::string AssetFiles::BaseName(std::string_view name, std::string_view extensi
     return std::string(base);
 }
 
-std::optional<std::vector<uint8_t>> AssetFiles::ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+Result<std::vector<uint8_t>> AssetFiles::ReadBytes(const std::string& path) {
+    Result<std::string> text = Files::ReadFileAt(path);
+    if (!text) return text.error();
+    return std::vector<uint8_t>(text->begin(), text->end());
 }
 
-std::optional<std::string> AssetFiles::ReadText(const std::string& path) {
+Result<std::string> AssetFiles::ReadText(const std::string& path) {
     return Files::ReadFileAt(path);
 }
 
@@ -64,20 +58,23 @@ std::string AssetFiles::KeyOf(std::string_view name, std::string_view extension)
     return key;
 }
 
-std::optional<AssetFiles::File> AssetFiles::ReadAsset(std::string_view area, std::string_view kind,
-                                                      std::string_view subfolder, std::string_view key,
-                                                      std::string_view extension) {
+Result<AssetFiles::File> AssetFiles::ReadAsset(std::string_view kind, std::string_view subfolder,
+                                               std::string_view key, std::string_view extension) {
     auto path = PathOf(subfolder, key, extension);
-    if (!path) {
-        Log::Error("[{0}] Refused {1} name '{2}'.", area, kind, key);
-        return std::nullopt;
-    }
+    if (!path) return DataError("Refused " + std::string(kind) + " name '" + std::string(key) + "'");
     auto text = ReadText(*path);
-    if (!text) {
-        Log::Error("[{0}] No {1} '{2}' ({3}).", area, kind, key, *path);
-        return std::nullopt;
-    }
+    if (!text) return DataError("No " + std::string(kind) + " '" + std::string(key) + "' (" + *path + ")");
     return File{std::move(*path), std::move(*text)};
+}
+
+std::string AssetFiles::What(const DataError& e) {
+    return (e.path.empty() ? std::string() : e.path + ": ") + e.message + e.Hint();
+}
+
+std::string AssetFiles::Place(const DataError& e) {
+    std::string s = e.file;
+    if (e.line > 0) s.append(":").append(std::to_string(e.line)).append(":").append(std::to_string(e.column));
+    return s;
 }
 
 }  // namespace platform

@@ -7,10 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "Platform/Core/Log.h"
+#include "Platform/Core/Result.h"
 
 namespace platform {
 
@@ -30,14 +34,36 @@ public:
         std::string path;
         std::string text;
     };
-    // The data file of an asset: `<Folder>/<subfolder>/<key><extension>`. A refused name logs
-    // "[<area>] Refused <kind> name '<key>'." and a missing file "[<area>] No <kind> '<key>' (<path>)."
-    static std::optional<File> ReadAsset(std::string_view area, std::string_view kind,
-                                         std::string_view subfolder, std::string_view key,
-                                         std::string_view extension);
-    // Whole files; nothing when the file cannot be read.
-    static std::optional<std::vector<uint8_t>> ReadBytes(const std::string& path);
-    static std::optional<std::string> ReadText(const std::string& path);
+    // The data file of an asset: `<Folder>/<subfolder>/<key><extension>`. Fails with "Refused
+    // <kind> name '<key>'" for a refused name and "No <kind> '<key>' (<path>)" for a missing file.
+    static Result<File> ReadAsset(std::string_view kind, std::string_view subfolder, std::string_view key,
+                                  std::string_view extension);
+    // An asset of a kind described by a JSON file: `<subfolder>/<key><extension>` read and given
+    // to `T::FromText(text, key, path)`. A refused name and a missing file are logged as
+    // `ReadAsset` says them, a damaged file as "<File> file <path>:<line>:<column> is damaged:
+    // <what>", each as "[<area>] ...".
+    template <class T>
+    static Result<std::shared_ptr<T>> LoadJsonAsset(std::string_view area, std::string_view kind,
+                                                    std::string_view file, std::string_view subfolder,
+                                                    const std::string& key, std::string_view extension) {
+        Result<File> read = ReadAsset(kind, subfolder, key, extension);
+        if (!read) {
+            Log::Error("[{0}] {1}.", area, read.error().message);
+            return read.error();
+        }
+        Result<std::shared_ptr<T>> asset = T::FromText(read->text, key, read->path);
+        if (!asset)
+            Log::Error("[{0}] {1} file {2} is damaged: {3}.", area, file, Place(asset.error()),
+                       What(asset.error()));
+        return asset;
+    }
+    // "<file>:<line>:<column>" of a data error, as far as it is known, and the rest of it (the
+    // field's path, the message, the nearest names), for the "<file> is damaged: <what>" lines.
+    static std::string Place(const DataError& e);
+    static std::string What(const DataError& e);
+    // Whole files (Files.h: `Missing` or `Unreadable` otherwise).
+    static Result<std::vector<uint8_t>> ReadBytes(const std::string& path);
+    static Result<std::string> ReadText(const std::string& path);
 };
 
 }  // namespace platform

@@ -79,7 +79,7 @@ SceneObject* Resources::Load(std::string_view path) {
         made = builder(*w);
     } else {
         std::string text;
-        std::optional<std::string> read = Files::ReadFileAt(FilePath(path));
+        Result<std::string> read = Files::ReadFileAt(FilePath(path));
         if (!read) return nullptr;
         text = std::move(*read);
         if (!Reg().loader) {

@@ -25,6 +25,7 @@
 #include "Platform/Runner/LineEditor.h"
 #include "Platform/Runner/ScriptHeader.h"
 #include "Platform/Runner/ScriptInterpreter.h"
+#include "Platform/Scenes/SceneFileCheck.h"
 #include "Platform/Scenes/SceneManager.h"
 #include "Platform/Scenes/SceneRegistry.h"
 
@@ -248,7 +249,7 @@ void GameRunner::Shutdown() {
         lastFrames_ = world_->time().frameCount;
     }
     world_.reset();
-    Preferences::Save();
+    (void)Preferences::Save();  // a failure is logged by the save
 }
 
 bool GameRunner::Restart() {
@@ -407,6 +408,7 @@ int GameRunner::Run() {
         out_ << Application::version() << "\n";
         return 0;
     }
+    if (options_.check) return SceneFileCheck::Print(SceneFileCheck::CheckAll(), out_);
     startedAt_ = WallSeconds();
 
     std::string scriptLabel;
@@ -431,8 +433,9 @@ int GameRunner::Run() {
         options_.dataDir = freshFolder_;
     }
     Files::SetDataFolder(Files::ResolveDataFolder(options_.dataDir));
-    if (std::string why; !Files::CreateDataFolder(why)) {
-        err_ << "game: the data folder '" << Files::DataFolder() << "' cannot be created: " << why << ".\n";
+    if (Status made = Files::CreateDataFolder(); !made) {
+        err_ << "game: the data folder '" << Files::DataFolder()
+             << "' cannot be created: " << made.error().message << ".\n";
         return 2;
     }
     if (int removed = Files::RemoveLeftoverTemporaries(); removed > 0)

@@ -10,7 +10,8 @@ namespace platform {
 const char* RunnerOptions::Usage() {
     return "usage: game [--data-dir DIR | --fresh-data] [--scene NAME] [--frames N] [--script FILE]\n"
            "            [--interactive] [--realtime] [--device MODEL] [--no-keyboard] [--quiet] "
-           "[--version]\n";
+           "[--version]\n"
+           "       game --check\n";
 }
 
 std::string RunnerOptions::Help() {
@@ -33,6 +34,9 @@ Options:
   --no-keyboard      the device has no keyboard: the newer input layer finds none (the hotkeys
                      that need one do nothing); `key` still reaches the legacy input layer
   --quiet            no info lines of the game's log (warnings, errors and the summary still show)
+  --check            check every scene and template file (types, fields, values, references,
+                     templates, what the data means) and print every problem with its file, line
+                     and column; exits 1 if there is any (nothing runs)
   --version          print the version and exit
   --help, -h         this text
 Each option taking a value also accepts --option=value. $GAME_ASSETS_DIR moves the assets folder.
@@ -190,14 +194,17 @@ Result<RunnerOptions> RunnerOptions::Parse(const std::vector<std::string_view>& 
             ok = flag(o.realtime);
         } else if (arg == "--quiet") {
             ok = flag(o.quiet);
+        } else if (arg == "--check") {
+            ok = flag(o.check);
         } else if (arg == "--version") {
             ok = flag(o.version);
         } else if (arg == "--help" || arg == "-h") {
             ok = flag(o.help);
         } else {
             static const std::vector<std::string> known = {
-                "--data-dir", "--fresh-data", "--scene",       "--frames", "--script",  "--interactive",
-                "--realtime", "--device",     "--no-keyboard", "--quiet",  "--version", "--help"};
+                "--data-dir",    "--fresh-data", "--scene",  "--frames",      "--script",
+                "--interactive", "--realtime",   "--device", "--no-keyboard", "--quiet",
+                "--check",       "--version",    "--help"};
             error = DataError("unknown option '" + std::string(args[i]) + "'" +
                               NameSuggestions::Hint(arg, known, 0));
             ok = false;

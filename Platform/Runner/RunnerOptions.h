@@ -11,6 +11,7 @@
 //   --device MODEL     device profile (Quality/DeviceProfiles.h)
 //   --no-keyboard      the device has no keyboard (the newer input layer finds none)
 //   --quiet            no info lines on the console (warnings and errors still show)
+//   --check            check every scene and template file, print every problem, exit 1 if any
 //   --version          print the version and exit
 // Each option taking a value also accepts "--option=value".
 //
@@ -40,6 +41,7 @@ struct RunnerOptions {
     std::string device;
     bool noKeyboard = false;
     bool quiet = false;
+    bool check = false;
     bool version = false;
     bool help = false;
     bool console = true;  // log lines to the console (tests turn it off)

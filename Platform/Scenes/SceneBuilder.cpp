@@ -5,6 +5,7 @@
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/World.h"
+#include "Platform/Scenes/SceneChecks.h"
 #include "Platform/Scenes/SceneFieldReader.h"
 #include "Platform/Scenes/SceneTemplates.h"
 
@@ -13,13 +14,23 @@ namespace {
 
 void PreOrder(const SceneObjectDesc& d, std::vector<const SceneObjectDesc*>& out) {
     out.push_back(&d);
-    for (const auto& c : d.children) PreOrder(*c, out);
+    for (const SceneObjectDesc* c : d.children) PreOrder(*c, out);
 }
 
 // The component types an object ends up with, mirroring `World::AddComponent`: a type marked
 // single refuses a second one; required companions come first; a later entry of a companion's
 // exact type configures that companion.
-std::optional<SceneError> Simulate(SceneObjectDesc& d) {
+void Simulate(SceneObjectDesc& d, SceneProblems& problems) {
+    bool plain = true;  // no type marked single or requiring companions: every entry adds one
+    for (const SceneComponentDesc& c : d.components)
+        plain = plain && !c.type->disallowMultiple && c.type->requiredComponents.empty();
+    if (plain) {
+        d.builtTypes.clear();
+        d.builtTypes.reserve(d.components.size() + 1);
+        d.builtTypes.push_back(TypeOf<Transform>());
+        for (const SceneComponentDesc& c : d.components) d.builtTypes.push_back(c.type);
+        return;
+    }
     struct Present {
         const TypeInfo* type;
         bool unclaimedCompanion;
@@ -44,65 +55,67 @@ std::optional<SceneError> Simulate(SceneObjectDesc& d) {
             claim->unclaimedCompanion = false;
             continue;
         }
-        if (c.type->disallowMultiple && has(c.type))
-            return SceneError{
-                c.file, d.Path(),
-                "two components of type '" + c.type->name + "' (only one is allowed per object)"};
+        if (c.type->disallowMultiple && has(c.type)) {
+            DataError e = c.source->json->ErrorAt(
+                *c.entry, "two components of type '" + c.type->name + "' (only one is allowed per object)");
+            e.InFile(c.source->label);
+            e.path = d.Path();
+            problems.Error(std::move(e));
+            continue;
+        }
         addRequired(c.type);
         present.push_back({c.type, false});
     }
     d.builtTypes.clear();
+    d.builtTypes.reserve(present.size());
     for (const Present& p : present) d.builtTypes.push_back(p.type);
-    return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<SceneError> SceneBuilder::Check(SceneDocument& doc, SceneTemplates& templates) {
+void SceneBuilder::Check(SceneDocument& doc, SceneTemplates& templates, SceneProblems& problems) {
     std::vector<const SceneObjectDesc*> order;
-    for (const auto& r : doc.roots) PreOrder(*r, order);
+    for (const SceneObjectDesc* r : doc.roots) PreOrder(*r, order);
+    for (const SceneObjectDesc* d : order) Simulate(const_cast<SceneObjectDesc&>(*d), problems);
     for (const SceneObjectDesc* d : order)
-        if (auto err = Simulate(const_cast<SceneObjectDesc&>(*d))) return err;
-    for (const SceneObjectDesc* d : order)
-        for (SceneComponentDesc& c : const_cast<SceneObjectDesc*>(d)->components) {
-            if (!c.fields) continue;
-            SceneFieldReader reader(doc, templates, nullptr, c.refRoot);
-            std::string err;
-            if (!reader.CheckAndPrepare(c.type, *c.fields, c.prepared, c.allPrepared, err))
-                return SceneError::At(reader.errorNode(), c.file, d->Path(), err);
+        for (const SceneComponentDesc& c : d->components) {
+            if (problems.full()) return;
+            SceneFieldReader(doc, templates, nullptr, c).Check(*d, problems);
         }
-    return std::nullopt;
+    doc.WarnDuplicates(problems);
 }
 
 SceneBuilder::SceneBuilder(const SceneDocument& doc, SceneTemplates& templates, World& world)
     : doc_(doc), templates_(templates), world_(world) {}
 
 std::vector<SceneObject*> SceneBuilder::CreateObjects(Scene* scene) {
+    objects_.assign(doc_.objectCount(), nullptr);
     std::vector<SceneObject*> roots;
     roots.reserve(doc_.roots.size());
-    for (const auto& r : doc_.roots) roots.push_back(Create(*r, nullptr, scene));
+    for (const SceneObjectDesc* r : doc_.roots) roots.push_back(Create(*r, nullptr, scene));
     return roots;
 }
 
 SceneObject* SceneBuilder::Create(const SceneObjectDesc& desc, SceneObject* parent, Scene* scene) {
     Transform* parentT = parent ? parent->transform() : nullptr;
-    SceneObject* o = scene ? world_.CreateObject(desc.name, parentT, parentT ? nullptr : scene)
-                           : world_.CreateTemplate(desc.name, parentT);
+    const std::string name(desc.name);
+    SceneObject* o = scene ? world_.CreateObject(name, parentT, parentT ? nullptr : scene)
+                           : world_.CreateTemplate(name, parentT);
     order_.push_back(&desc);
-    objects_[&desc] = o;
-    o->SetTag(desc.tag);
-    o->SetLayer(desc.layer);
+    objects_[desc.index] = o;
+    if (desc.tag != "Untagged") o->SetTag(std::string(desc.tag));
+    if (desc.layer != 0) o->SetLayer(desc.layer);
     Transform* t = o->transform();
-    t->SetLocalPosition(desc.position);
-    t->SetLocalRotation(EulerToQuat(desc.rotation));
-    t->SetLocalScale(desc.scale);
+    if (desc.position != Vector3(0, 0, 0)) t->SetLocalPosition(desc.position);
+    if (desc.rotation != Vector3(0, 0, 0)) t->SetLocalRotation(EulerToQuat(desc.rotation));
+    if (desc.scale != Vector3(1, 1, 1)) t->SetLocalScale(desc.scale);
     if (!desc.active) o->SetActive(false);
     std::vector<Component*> companions;  // added because another type requires them, not yet claimed
     for (const SceneComponentDesc& c : desc.components) {
         auto claim = std::find_if(companions.begin(), companions.end(),
                                   [&](Component* k) { return k->GetType() == c.type; });
         if (claim != companions.end()) {
-            components_[&c] = *claim;
+            components_.push_back({&c, *claim, &desc});
             companions.erase(claim);
             continue;
         }
@@ -110,38 +123,56 @@ SceneObject* SceneBuilder::Create(const SceneObjectDesc& desc, SceneObject* pare
         const size_t before = o->components().size();
         Component* made = o->AddComponent(c.type);
         if (!made) {
-            Log::Error("{0}", SceneError{c.file, desc.Path(), "could not add a " + c.type->name}.ToString());
+            DataError e = c.source->json->ErrorAt(*c.entry, "could not add a " + c.type->name);
+            e.InFile(c.source->label);
+            e.path = desc.Path();
+            Log::Error("{0}", SceneProblemText(e));
             continue;
         }
-        const std::vector<Component*>& now = o->components();
-        for (size_t i = std::min(before, now.size()); i < now.size(); ++i)
-            if (now[i] != made) companions.push_back(now[i]);
-        components_[&c] = made;
+        if (!c.type->requiredComponents.empty()) {
+            const std::vector<Component*>& now = o->components();
+            for (size_t i = std::min(before, now.size()); i < now.size(); ++i)
+                if (now[i] != made) companions.push_back(now[i]);
+        }
+        components_.push_back({&c, made, &desc});
     }
-    for (const auto& child : desc.children) Create(*child, o, scene);
+    for (const SceneObjectDesc* child : desc.children) Create(*child, o, scene);
     return o;
 }
 
 void SceneBuilder::SetFields() {
-    for (const SceneObjectDesc* d : order_)
-        for (const SceneComponentDesc& c : d->components) {
-            auto it = components_.find(&c);
-            if (!c.fields || it == components_.end() || !Object::Resolve(it->second->handle())) continue;
-            if (c.allPrepared) {
-                // The check read every value already; they only need setting.
-                for (const ScenePreparedValue& p : c.prepared)
-                    if (!(p.field ? p.field->set(it->second, p.value) : p.property->set(it->second, p.value)))
-                        Log::Error("{0}", SceneError{c.file, d->Path(),
-                                                     "field '" + c.type->name + "." + std::string(p.key) +
-                                                         "': the value does not fit"}
-                                              .ToString());
-                continue;
-            }
-            SceneFieldReader reader(doc_, templates_, &objects_, c.refRoot);
-            std::string err;
-            if (!reader.ApplyFields(c.type, *c.fields, it->second, err))
-                Log::Error("{0}", SceneError{c.file, d->Path(), err}.ToString());
+    for (const Built& b : components_) {
+        if (!b.desc->fields || !Object::Resolve(b.component->handle())) continue;
+        if (Status s = SceneFieldReader(doc_, templates_, &objects_, *b.desc).Apply(b.component); !s)
+            Log::Error("{0}", SceneProblemText(SceneFieldReader::AsSceneProblem(
+                                  s.error(), b.desc->source->label, b.owner->Path())));
+    }
+    // What the data means, on the objects as their fields left them.
+    const TypeInfo* lastType = nullptr;
+    bool lastChecked = false;
+    for (const Built& b : components_) {
+        if (b.desc->type != lastType) {
+            lastType = b.desc->type;
+            lastChecked = SceneChecks::Has(lastType);
         }
+        if (!lastChecked || !Object::Resolve(b.component->handle())) continue;
+        SceneCheckNotes notes;
+        SceneChecks::Run(*b.component, b.desc->type, notes);
+        for (const SceneCheckNotes::Note& n : notes.notes) {
+            const SceneComponentDesc& c = *b.desc;
+            const JsonValue* at = c.fields && !n.field.empty() ? c.fields->Find(n.field) : nullptr;
+            DataError e = c.source->json->ErrorAt(
+                at ? *at : *c.entry,
+                n.field.empty() ? n.message : "field '" + c.type->name + "." + n.field + "' " + n.message);
+            e.InFile(c.source->label);
+            e.path = b.owner->Path();
+            warnings_.push_back(std::move(e));
+        }
+    }
+}
+
+void SceneBuilder::LogWarnings() const {
+    for (const DataError& w : warnings_) Log::Warning("{0}", SceneProblemText(w, true));
 }
 
 }  // namespace platform

@@ -19,71 +19,74 @@
 // References in a scene file's field data are paths from the scene root ("Systems/SceneLoader");
 // in a template file's data they are relative to the template's own object ("." is that object,
 // "Head/Eye" a descendant), so a template works wherever it is placed and whatever it is named.
+//
+// Problems: the reader goes on after one, so a file's every problem is found at once
+// (`SceneProblems`, up to `kMaxErrors` errors). Each is a `DataError` with the file, the line and
+// column, the object's path from the root of its file's tree in `path`, and what is wrong; a
+// misspelt name carries the nearest valid names. A load fails on the first error; warnings (a key
+// given twice, a value out of its meaning) are only logged.
 #pragma once
 
+#include <deque>
 #include <memory>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/Core/Maths.h"
-#include "Platform/Reflection/Value.h"
-#include "Platform/Scenes/SceneJson.h"
+#include "Platform/Core/Result.h"
+#include "Platform/Json/JsonDocument.h"
 
 namespace platform {
 
 struct TypeInfo;
 class SceneTemplates;
+struct SceneObjectDesc;
 
-// A problem in scene data: the file, the place in it, the object (path from the root of that
-// file's tree) and what. "Scene data error in Assets/Scenes/Arena.scene.json:12:9, object 'Gate':
-// ..."
-struct SceneError {
-    std::string file;
-    std::string objectPath;  // empty when the problem is not in one object
-    std::string message;
-    int line = 0;  // 1-based; 0 when unknown
-    int column = 0;
-    std::string ToString() const;
-    // The same error placed at `node` (its line and column).
-    static SceneError At(const SceneJson* node, std::string file, std::string objectPath,
-                         std::string message);
+// What a file's checks found. The first error is the one a failed load reports.
+struct SceneProblems {
+    static constexpr size_t kMaxErrors = 64;
+    std::vector<DataError> errors;
+    std::vector<DataError> warnings;
+
+    bool Error(DataError e);  // false once the limit is reached: stop looking
+    void Warn(DataError e) {
+        if (warnings.size() < kMaxErrors) warnings.push_back(std::move(e));
+    }
+    bool full() const { return errors.size() >= kMaxErrors; }
 };
 
-struct SceneObjectDesc;
-struct FieldInfo;
-struct PropertyInfo;
+// "Scene data error in <file>:<line>:<column>, object '<path>': <message>" (or "warning").
+std::string SceneProblemText(const DataError& e, bool warning = false);
 
-// A field value the check already read, for the build to set as it is: values that need no built
-// object (numbers, bools, text, enums, vectors and lists of them).
-struct ScenePreparedValue {
-    const FieldInfo* field = nullptr;
-    const PropertyInfo* property = nullptr;
-    std::string_view key;
-    Value value;
+// One parsed file of a document: a scene file, or a template file it uses.
+struct SceneSource {
+    std::string label;  // the file, for messages
+    std::shared_ptr<const JsonDocument> json;
 };
 
 struct SceneComponentDesc {
     const TypeInfo* type = nullptr;
-    const SceneJson* fields = nullptr;         // an object node, or null
+    const JsonValue* entry = nullptr;          // the component entry
+    const JsonValue* fields = nullptr;         // an object node, or null
     const SceneObjectDesc* refRoot = nullptr;  // refs in `fields` are relative to it; null: scene root
-    std::string file;                          // the file these fields come from
-    // Filled by the check: when every member was prepared, the build sets these and reads nothing.
-    std::vector<ScenePreparedValue> prepared;
-    bool allPrepared = false;
+    const SceneSource* source = nullptr;       // the file these fields come from
 };
 
 struct SceneObjectDesc {
-    std::string name = "Object";
-    std::string tag = "Untagged";
+    std::string_view name = "Object";  // views into the document's files
+    std::string_view tag = "Untagged";
     int layer = 0;
     bool active = true;
     Vector3 position{0, 0, 0};
     Vector3 rotation{0, 0, 0};  // Euler degrees
     Vector3 scale{1, 1, 1};
     std::vector<SceneComponentDesc> components;
-    std::vector<std::unique_ptr<SceneObjectDesc>> children;
+    std::vector<SceneObjectDesc*> children;
     SceneObjectDesc* parent = nullptr;
+    const JsonValue* entry = nullptr;  // the object entry (of the scene file for a template's copy)
+    const SceneSource* source = nullptr;
+    size_t index = 0;  // among the document's objects, in the order they were read
     // Filled by the check: the component types the built object will carry, Transform first.
     std::vector<const TypeInfo*> builtTypes;
 
@@ -94,19 +97,36 @@ class SceneDocument {
 public:
     std::string label;  // the file, for messages
     bool isTemplate = false;
-    std::vector<std::unique_ptr<SceneObjectDesc>> roots;    // a template has exactly one
-    std::vector<std::shared_ptr<const SceneJson>> sources;  // keeps the field nodes alive
+    std::vector<SceneObjectDesc*> roots;  // a template has exactly one
+    // The files read, first the document's own; they keep the field nodes alive.
+    std::vector<std::shared_ptr<SceneSource>> sources;
 
     // A scene file's objects. Template files are fetched through `templates`.
-    static std::optional<SceneError> ReadScene(std::shared_ptr<const SceneJson> json, std::string label,
-                                               SceneTemplates& templates, SceneDocument& out);
+    static void ReadScene(std::shared_ptr<const JsonDocument> json, std::string label,
+                          SceneTemplates& templates, SceneDocument& out, SceneProblems& problems);
     // A template file's object as a document of its own (a dormant template).
-    static std::optional<SceneError> ReadTemplate(std::string_view path, SceneTemplates& templates,
-                                                  SceneDocument& out);
+    static void ReadTemplate(std::string_view path, SceneTemplates& templates, SceneDocument& out,
+                             SceneProblems& problems);
     // An object description parsed elsewhere (a resource file), read like a template file's
     // object: one root, references in its data relative to that root.
-    static std::optional<SceneError> ReadObject(std::shared_ptr<const SceneJson> json, std::string label,
-                                                SceneTemplates& templates, SceneDocument& out);
+    static void ReadObject(std::shared_ptr<const JsonDocument> json, std::string label,
+                           SceneTemplates& templates, SceneDocument& out, SceneProblems& problems);
+
+    // A new object description owned by the document.
+    SceneObjectDesc& NewObject() {
+        SceneObjectDesc& d = objects_.emplace_back();
+        d.index = objects_.size() - 1;
+        return d;
+    }
+    size_t objectCount() const { return objects_.size(); }
+    // The source record of a file read into this document.
+    const SceneSource& AddSource(std::shared_ptr<const JsonDocument> json, std::string label);
+
+    // Warnings for every key given twice in the document's files.
+    void WarnDuplicates(SceneProblems& problems) const;
+
+private:
+    std::deque<SceneObjectDesc> objects_;
 };
 
 }  // namespace platform

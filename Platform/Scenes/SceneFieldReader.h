@@ -1,87 +1,66 @@
-// `SceneFieldReader`: reads the field data of one component entry (see SceneBuilder.h for the
-// value formats) in one of two modes. Checking has no instance and no built objects: it proves that
-// every value fits its field and every reference and event target exists in the document. Building
-// writes the values into the instance and resolves references to the built objects.
+// `SceneFieldReader`: the field data of one component entry (see SceneBuilder.h for the value
+// formats), read by the one field reader (`FieldReader`, scene rules) with what only scene data
+// has: references and event lists, resolved here against the document's description tree, never
+// against the live world, so objects that other code creates meanwhile cannot capture a path.
 //
-// References are resolved against the document's description tree, never against the live
-// world, so objects that other code creates meanwhile cannot capture a path.
+// Two modes. Checking has no instance and no built objects: it proves that every value fits its
+// field and every reference and event target exists in the document, and reports every bad member
+// (with the nearest names where a name is misspelt). Building writes the values into the instance
+// and resolves references to the built objects.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "Platform/Reflection/Value.h"
+#include "Platform/Json/FieldReader.h"
 #include "Platform/Scenes/SceneDocument.h"
 
 namespace platform {
 
 class SceneObject;
-class EventListBase;
-struct TypeInfo;
 
-// Where a value sits below a component's fields ("SpawnZone.waves[2].weight"), kept as a chain
-// on the stack and spelt out only for a message.
-struct FieldPath {
-    const FieldPath* parent = nullptr;
-    std::string_view key;  // empty for a list index
-    size_t index = 0;
-    std::string Text() const;
-};
-
-class SceneFieldReader {
+class SceneFieldReader : public FieldReaderHooks {
 public:
-    using ObjectMap = std::unordered_map<const SceneObjectDesc*, SceneObject*>;
+    // The built object of each description, by `SceneObjectDesc::index`.
+    using ObjectMap = std::vector<SceneObject*>;
 
-    // `objects` null: checking. `refRoot`: the object that relative paths start from (a template
-    // instance), or null for paths from the scene root.
+    // `objects` null: checking.
     SceneFieldReader(const SceneDocument& doc, SceneTemplates& templates, const ObjectMap* objects,
-                     const SceneObjectDesc* refRoot)
-        : doc_(doc), templates_(templates), objects_(objects), refRoot_(refRoot) {}
+                     const SceneComponentDesc& component)
+        : doc_(doc), templates_(templates), objects_(objects), component_(component) {}
 
-    // Applies every member of `fields` to `instance` (null when checking); false with `err` at the
-    // first problem, naming the field.
-    bool ApplyFields(const TypeInfo* type, const SceneJson& fields, void* instance, std::string& err);
-    // Checking `fields` and keeping the values that need no built object in `prepared`; true in
-    // `all` when that is every member, so the build need not read the data again.
-    bool CheckAndPrepare(const TypeInfo* type, const SceneJson& fields,
-                         std::vector<ScenePreparedValue>& prepared, bool& all, std::string& err);
-    // After a failure: the node being read when it failed (for its line and column).
-    const SceneJson* errorNode() const { return at_; }
+    // Checks every member; the problems go to `problems`, placed at `owner`.
+    void Check(const SceneObjectDesc& owner, SceneProblems& problems);
+    // Writes every member into `instance` (a checked document gives no error).
+    Status Apply(void* instance);
+
+    // A problem of the reader (a `FieldReader` error: the path is the field's) as a scene problem
+    // of the object at `objectPath` in `file`.
+    static DataError AsSceneProblem(DataError e, const std::string& file, const std::string& objectPath);
+
+    Status ReadRef(const JsonValue& node, const TypeInfo* type, Value* out, const FieldPath& where) override;
+    Status ReadEvents(const JsonValue& node, const TypeInfo* type, EventListBase* list,
+                      const FieldPath& where) override;
 
 private:
-    enum class Read { Ok, Skip, Fail };
-
     bool building() const { return objects_ != nullptr; }
-    bool Keeps(const TypeInfo* type);
-    bool ApplyMember(const TypeInfo* owner, std::string_view key, const SceneJson& node, void* instance,
-                     const FieldPath& where, std::string& err);
-    Read ReadValue(const SceneJson& node, const TypeInfo* type, Value* out, const FieldPath& where,
-                   std::string& err);
-    Read ReadAssetName(const SceneJson& node, const TypeInfo* type, Value* out, const FieldPath& where,
-                       std::string& err);
-    Read ReadRecord(const SceneJson& node, const TypeInfo* type, Value* out, const FieldPath& where,
-                    std::string& err);
-    bool ReadRef(const SceneJson& node, const TypeInfo* target, Value* out, const FieldPath& where,
-                 std::string& err);
-    bool ReadEvents(const SceneJson& node, const TypeInfo* argType, EventListBase* list,
-                    const FieldPath& where, std::string& err);
-    bool ReadCall(const SceneJson& call, const TypeInfo* argType, EventListBase* list, const FieldPath& where,
-                  std::string& err);
-    const TypeInfo* ComponentType(const SceneJson& node, const FieldPath& where, std::string& err);
+    Status ReadCall(const JsonValue& call, const TypeInfo* argType, EventListBase* list,
+                    const FieldPath& where);
+    const TypeInfo* ComponentType(const JsonValue& node, const FieldPath& where, DataError& error) const;
     const SceneObjectDesc* Find(std::string_view path) const;
+    // "no object at '...'" with the nearest paths.
+    DataError NoObjectAt(const JsonValue& at, std::string_view path, const FieldPath& where) const;
+    DataError HasNo(const JsonValue& at, const SceneObjectDesc& d, std::string_view path,
+                    const TypeInfo* type, const FieldPath& where) const;
     SceneObject* Built(const SceneObjectDesc* d) const;
-    static bool Fail(std::string& err, const FieldPath& where, const std::string& what);
-    static Read FailRead(std::string& err, const FieldPath& where, const std::string& what);
+    DataError Fail(const JsonValue& at, std::string message, const FieldPath& where) const;
 
     const SceneDocument& doc_;
     SceneTemplates& templates_;
     const ObjectMap* objects_;
-    const SceneObjectDesc* refRoot_;
-    const SceneJson* at_ = nullptr;
-    std::vector<ScenePreparedValue>* prepare_ = nullptr;  // checking with values kept
-    bool prepareAll_ = true;
+    const SceneComponentDesc& component_;
+    FieldReader* reader_ = nullptr;  // while reading: for the fixed arguments of calls
 };
 
 // True when the object described will carry a component of `type` (or of a type derived from it).

@@ -11,11 +11,13 @@ namespace {
 
 // Resource files are read into the world's templates, with the checks and errors templates get.
 SceneObject* LoadResource(World& world, std::string_view text, std::string_view path) {
-    SceneError error;
-    SceneObject* made =
-        world.Service<SceneManager>().templates().FromText(text, Resources::FilePath(path), error);
-    if (!made) Log::Error("Resources: cannot load \"{0}\": {1}", path, error.ToString());
-    return made;
+    Result<SceneObject*> made =
+        world.Service<SceneManager>().templates().FromText(text, Resources::FilePath(path));
+    if (!made) {
+        Log::Error("Resources: cannot load \"{0}\": {1}", path, SceneProblemText(made.error()));
+        return nullptr;
+    }
+    return *made;
 }
 
 // Installed before any world exists, so the game and every test read resource files alike.
@@ -151,20 +153,25 @@ bool SceneManager::Prepare(Pending& p) {
         case SceneRegistry::Source::Kind::Text:
             break;
     }
-    std::string parseError;
-    SceneError syntax{p.source.label, "", ""};
-    std::shared_ptr<const SceneJson> json =
-        SceneJson::Parse(p.source.text, parseError, syntax.line, syntax.column);
+    Result<JsonDocument> json = JsonDocument::Parse(p.source.text(), SceneTemplates::kMaxDepth);
     if (!json) {
-        syntax.message = "not valid JSON (" + parseError + ")";
-        Fail(p, syntax.ToString());
+        DataError e = std::move(json.error());
+        e.message = "not valid JSON: " + e.message;
+        Fail(p, SceneProblemText(e.InFile(p.source.label)));
         return false;
     }
     p.document = std::make_unique<SceneDocument>();
-    std::optional<SceneError> err = SceneDocument::ReadScene(json, p.source.label, templates_, *p.document);
-    if (!err) err = SceneBuilder::Check(*p.document, templates_);
-    if (err) {
-        Fail(p, err->ToString());
+    SceneProblems problems;
+    SceneDocument::ReadScene(std::make_shared<const JsonDocument>(std::move(*json)), p.source.label,
+                             templates_, *p.document, problems);
+    SceneBuilder::Check(*p.document, templates_, problems);
+    for (const DataError& w : problems.warnings) Log::Warning("{0}", SceneProblemText(w, true));
+    if (!problems.errors.empty()) {
+        std::string why = SceneProblemText(problems.errors.front());
+        if (problems.errors.size() > 1)
+            why +=
+                " (and " + std::to_string(problems.errors.size() - 1) + " more; game --check lists them all)";
+        Fail(p, why);
         return false;
     }
     return true;
@@ -188,6 +195,7 @@ void SceneManager::Activate(Pending& p) {
         SceneBuilder builder(*p.document, templates_, world);
         roots = builder.CreateObjects(scene);
         builder.SetFields();
+        builder.LogWarnings();
     }
     world.EndBuild(roots);
     sceneLoaded_.Raise(scene, p.mode);

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "Platform/Files/Files.h"
 
@@ -13,8 +11,8 @@ namespace {
 
 struct Registered {
     std::map<std::string, SceneRegistry::Builder, std::less<>> builders;
-    std::map<std::string, std::string, std::less<>> sceneTexts;
-    std::map<std::string, std::string, std::less<>> templateTexts;
+    std::map<std::string, std::shared_ptr<const std::string>, std::less<>> sceneTexts;
+    std::map<std::string, std::shared_ptr<const std::string>, std::less<>> templateTexts;
 };
 
 Registered& Reg() {
@@ -28,17 +26,6 @@ std::string SceneFile(std::string_view name) {
 
 std::string TemplateFile(std::string_view path) {
     return SceneRegistry::AssetsFolder() + "/Templates/" + std::string(path) + ".json";
-}
-
-std::optional<std::string> ReadWhole(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
 }
 
 bool ValidSegment(std::string_view s) {
@@ -68,6 +55,25 @@ std::vector<std::string> SceneRegistry::SceneNames() {
     return names;
 }
 
+std::vector<std::string> SceneRegistry::TemplatePaths() {
+    std::vector<std::string> paths;
+    for (const auto& [path, text] : Reg().templateTexts) paths.push_back(path);
+    std::error_code ec;
+    const std::filesystem::path root = AssetsFolder() + "/Templates";
+    constexpr std::string_view kSuffix = ".json";
+    for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string rel = it->path().lexically_relative(root).generic_string();
+        if (rel.size() <= kSuffix.size() || !rel.ends_with(kSuffix)) continue;
+        rel.resize(rel.size() - kSuffix.size());
+        if (IsValidTemplatePath(rel) && std::find(paths.begin(), paths.end(), rel) == paths.end())
+            paths.push_back(std::move(rel));
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
 void SceneRegistry::RegisterScene(std::string name, Builder builder) {
     Reg().sceneTexts.erase(name);
     Reg().builders[std::move(name)] = std::move(builder);
@@ -75,11 +81,11 @@ void SceneRegistry::RegisterScene(std::string name, Builder builder) {
 
 void SceneRegistry::RegisterSceneJson(std::string name, std::string text) {
     Reg().builders.erase(name);
-    Reg().sceneTexts[std::move(name)] = std::move(text);
+    Reg().sceneTexts[std::move(name)] = std::make_shared<const std::string>(std::move(text));
 }
 
 void SceneRegistry::RegisterTemplateJson(std::string path, std::string text) {
-    Reg().templateTexts[std::move(path)] = std::move(text);
+    Reg().templateTexts[std::move(path)] = std::make_shared<const std::string>(std::move(text));
 }
 
 void SceneRegistry::UnregisterScene(std::string_view name) {
@@ -130,19 +136,19 @@ SceneRegistry::Source SceneRegistry::OpenScene(std::string_view name) {
     }
     if (auto it = Reg().sceneTexts.find(name); it != Reg().sceneTexts.end()) {
         s.kind = Source::Kind::Text;
-        s.text = it->second;
+        s.data = it->second;
         s.label = "scene '" + std::string(name) + "' (registered text)";
         return s;
     }
     s.label = SceneFile(name);
-    if (auto text = ReadWhole(s.label)) {
+    if (auto text = Files::ReadFileAt(s.label)) {
         s.kind = Source::Kind::Text;
-        s.text = std::move(*text);
+        s.data = std::make_shared<const std::string>(std::move(*text));
     }
     return s;
 }
 
-SceneRegistry::Source SceneRegistry::OpenTemplate(std::string_view path) {
+SceneRegistry::Source SceneRegistry::OpenTemplate(std::string_view path, bool read) {
     Source s;
     if (!IsValidTemplatePath(path)) {
         s.label = "template path '" + std::string(path) + "'";
@@ -150,14 +156,15 @@ SceneRegistry::Source SceneRegistry::OpenTemplate(std::string_view path) {
     }
     if (auto it = Reg().templateTexts.find(path); it != Reg().templateTexts.end()) {
         s.kind = Source::Kind::Text;
-        s.text = it->second;
+        s.data = it->second;
         s.label = "template '" + std::string(path) + "' (registered text)";
         return s;
     }
     s.label = TemplateFile(path);
-    if (auto text = ReadWhole(s.label)) {
+    if (!read) return s;
+    if (auto text = Files::ReadFileAt(s.label)) {
         s.kind = Source::Kind::Text;
-        s.text = std::move(*text);
+        s.data = std::make_shared<const std::string>(std::move(*text));
     }
     return s;
 }

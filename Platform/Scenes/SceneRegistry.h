@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,8 +32,10 @@ public:
         enum class Kind { Missing, Builder, Text };
         Kind kind = Kind::Missing;
         Builder builder;
-        std::string text;
+        // The text (a registered one is shared, not copied).
+        std::shared_ptr<const std::string> data;
         std::string label;  // the file (or registered name) for messages
+        std::string_view text() const { return data ? std::string_view(*data) : std::string_view(); }
     };
 
     static void RegisterScene(std::string name, Builder builder);
@@ -46,10 +49,14 @@ public:
     // The scene's source, its file read now. Missing (with `label` naming what was looked for)
     // when there is none or the file cannot be read.
     static Source OpenScene(std::string_view name);
-    static Source OpenTemplate(std::string_view path);
+    // With `read` false only the label is filled in.
+    static Source OpenTemplate(std::string_view path, bool read = true);
 
     // Every scene name known now: registered ones, then the files in <assets>/Scenes/, sorted.
     static std::vector<std::string> SceneNames();
+    // Every template path known now: registered ones and the files below <assets>/Templates/,
+    // sorted ("Enemies/Grunt").
+    static std::vector<std::string> TemplatePaths();
 
     static bool IsValidSceneName(std::string_view name);
     static bool IsValidTemplatePath(std::string_view path);

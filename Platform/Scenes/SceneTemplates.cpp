@@ -1,6 +1,7 @@
 #include "Platform/Scenes/SceneTemplates.h"
 
 #include "Platform/Core/Log.h"
+#include "Platform/Core/NameSuggestions.h"
 #include "Platform/Core/World.h"
 #include "Platform/Scenes/SceneBuilder.h"
 #include "Platform/Scenes/SceneRegistry.h"
@@ -13,92 +14,97 @@ SceneTemplates::Entry& SceneTemplates::Get(std::string_view path) {
     return it->second;
 }
 
-std::shared_ptr<const SceneJson> SceneTemplates::Json(std::string_view path, std::string& label,
-                                                      std::string& error) {
+std::string SceneTemplates::Label(std::string_view path) {
+    return SceneRegistry::OpenTemplate(path, false).label;
+}
+
+Result<std::shared_ptr<const SceneSource>> SceneTemplates::Source(std::string_view path) {
     Entry& e = Get(path);
     if (!e.loaded) {
         e.loaded = true;
         SceneRegistry::Source src = SceneRegistry::OpenTemplate(path);
-        e.label = src.label;
         if (src.kind != SceneRegistry::Source::Kind::Text) {
-            e.error = SceneRegistry::IsValidTemplatePath(path)
-                          ? "template '" + std::string(path) + "' not found (" + src.label + ")"
-                          : "invalid template path '" + std::string(path) + "'";
-        } else {
-            std::string parseError;
-            int line = 0, column = 0;
-            e.json = SceneJson::Parse(src.text, parseError, line, column);
-            if (!e.json) {
-                e.error = "template file " + src.label;
-                if (line > 0)
-                    e.error.append(":")
-                        .append(std::to_string(line))
-                        .append(":")
-                        .append(std::to_string(column));
-                e.error += " is not valid JSON: " + parseError;
+            if (!SceneRegistry::IsValidTemplatePath(path)) {
+                e.sourceError = DataError("invalid template path '" + std::string(path) + "'");
+            } else {
+                const std::vector<std::string> all = SceneRegistry::TemplatePaths();
+                DataError missing("template '" + std::string(path) + "' not found (" + src.label + ")");
+                if (!all.empty() && all.size() <= 24) {
+                    missing.message += "; the templates are ";
+                    for (size_t i = 0; i < all.size(); ++i)
+                        missing.message.append(i ? ", " : "").append(all[i]);
+                }
+                missing.suggestions = NameSuggestions::Nearest(path, all);
+                e.sourceError = std::move(missing);
             }
+        } else if (Result<JsonDocument> json = JsonDocument::Parse(src.text(), kMaxDepth); !json) {
+            DataError err = std::move(json.error());
+            err.message = "not valid JSON: " + err.message;
+            e.sourceError = std::move(err.InFile(src.label));
+        } else {
+            e.source = std::make_shared<SceneSource>();
+            e.source->label = src.label;
+            e.source->json = std::make_shared<const JsonDocument>(std::move(*json));
         }
     }
-    label = e.label;
-    error = e.error;
-    return e.json;
+    if (e.sourceError) return *e.sourceError;
+    return std::shared_ptr<const SceneSource>(e.source);
 }
 
-const SceneDocument* SceneTemplates::Checked(std::string_view path, SceneError& error) {
+Result<const SceneDocument*> SceneTemplates::Checked(std::string_view path) {
     Entry& e = Get(path);  // map nodes stay put while other entries are added
-    if (e.checking) return e.document.get();
+    if (e.checking) return static_cast<const SceneDocument*>(e.document.get());
     if (!e.checked) {
         e.checking = true;
         e.document = std::make_unique<SceneDocument>();
-        std::optional<SceneError> err = SceneDocument::ReadTemplate(path, *this, *e.document);
-        if (!err) err = SceneBuilder::Check(*e.document, *this);
-        e.documentError = std::move(err);
+        SceneProblems problems;
+        SceneDocument::ReadTemplate(path, *this, *e.document, problems);
+        SceneBuilder::Check(*e.document, *this, problems);
+        if (!problems.errors.empty()) e.documentError = std::move(problems.errors.front());
+        for (const DataError& w : problems.warnings) Log::Warning("{0}", SceneProblemText(w, true));
         e.checking = false;
         e.checked = true;
     }
-    if (e.documentError) {
-        error = *e.documentError;
-        return nullptr;
-    }
-    return e.document.get();
+    if (e.documentError) return *e.documentError;
+    return static_cast<const SceneDocument*>(e.document.get());
 }
 
 SceneObject* SceneTemplates::Instance(std::string_view path) {
     if (SceneObject* o = Get(path).object.get()) return o;
-    SceneError error;
-    const SceneDocument* doc = Checked(path, error);
+    Result<const SceneDocument*> doc = Checked(path);
     if (!doc) {
-        Log::Error("{0}", error.ToString());
+        DataError e = doc.error();
+        Log::Error("{0}", SceneProblemText(e.InFile(Label(path))));
         return nullptr;
     }
-    SceneBuilder builder(*doc, *this, world_);
+    SceneBuilder builder(**doc, *this, world_);
     std::vector<SceneObject*> roots = builder.CreateObjects(nullptr);
     if (roots.empty()) return nullptr;
     // Known before its fields are set, so a template may refer to itself.
     Get(path).object = roots.front();
     builder.SetFields();
+    builder.LogWarnings();
     return roots.front();
 }
 
-SceneObject* SceneTemplates::FromText(std::string_view text, const std::string& label, SceneError& error) {
-    std::string parseError;
-    SceneError syntax{label, "", ""};
-    std::shared_ptr<const SceneJson> json = SceneJson::Parse(text, parseError, syntax.line, syntax.column);
+Result<SceneObject*> SceneTemplates::FromText(std::string_view text, const std::string& label) {
+    Result<JsonDocument> json = JsonDocument::Parse(text, kMaxDepth);
     if (!json) {
-        syntax.message = "not valid JSON (" + parseError + ")";
-        error = std::move(syntax);
-        return nullptr;
+        DataError err = std::move(json.error());
+        err.message = "not valid JSON: " + err.message;
+        return std::move(err.InFile(label));
     }
     SceneDocument doc;
-    std::optional<SceneError> err = SceneDocument::ReadObject(std::move(json), label, *this, doc);
-    if (!err) err = SceneBuilder::Check(doc, *this);
-    if (err) {
-        error = std::move(*err);
-        return nullptr;
-    }
+    SceneProblems problems;
+    SceneDocument::ReadObject(std::make_shared<const JsonDocument>(std::move(*json)), label, *this, doc,
+                              problems);
+    SceneBuilder::Check(doc, *this, problems);
+    if (!problems.errors.empty()) return std::move(problems.errors.front());
+    for (const DataError& w : problems.warnings) Log::Warning("{0}", SceneProblemText(w, true));
     SceneBuilder builder(doc, *this, world_);
     SceneObject* root = builder.CreateObjects(nullptr).front();  // a template document has one root
     builder.SetFields();
+    builder.LogWarnings();
     return root;
 }
 

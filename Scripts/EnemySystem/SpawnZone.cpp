@@ -1,11 +1,13 @@
 #include "Scripts/EnemySystem/SpawnZone.h"
 
 #include <cmath>
+#include <string>
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Maths.h"
 #include "Platform/Physics/Physics.h"
 #include "Platform/Random/Random.h"
+#include "Platform/Scenes/SceneChecks.h"
 #include "Scripts/EnemySystem/CorpseCleanup.h"
 #include "Scripts/EnemySystem/ZoneWaveManager.h"
 #include "Scripts/Gameplay/NPCCullingController.h"
@@ -229,3 +231,18 @@ void SpawnZone::Reflect(TypeBuilder<SpawnZone>& b) {
 }
 
 PLATFORM_REGISTER_TYPE(SpawnZone, "SpawnZone")
+
+// Data that loads and runs but can never do what the designer meant.
+PLATFORM_SCENE_CHECK(SpawnZone, [](const SpawnZone& z, platform::SceneCheckNotes& notes) {
+    if (z.groundMask.value == 0)
+        notes.Warn("groundMask", "names no layer: no ground ray can hit, so the zone never spawns");
+    if (z.minEnemies < 0)
+        notes.Warn("minEnemies",
+                   "is " + std::to_string(z.minEnemies) + "; a wave cannot have fewer than 0 enemies");
+    if (z.maxEnemies < z.minEnemies)
+        notes.Warn("maxEnemies", "is " + std::to_string(z.maxEnemies) + ", below minEnemies (" +
+                                     std::to_string(z.minEnemies) + "); every wave has minEnemies enemies");
+    if (z.timeBetweenWaves < 0 || z.spawnIntervalInWave < 0)
+        notes.Warn(z.timeBetweenWaves < 0 ? "timeBetweenWaves" : "spawnIntervalInWave",
+                   "is negative; a wait cannot be");
+})

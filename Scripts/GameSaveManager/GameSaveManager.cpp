@@ -86,14 +86,14 @@ void GameSaveManager::SaveGame() {
 }
 
 std::string GameSaveManager::SerializeState(const Value& stateObj) {
-    JsonWriteResult text = RPG::SaveSystem::StateText(stateObj);
+    Result<std::string> text = RPG::SaveSystem::StateText(stateObj);
     if (!text.ok()) {
         const BoxedValue* box = stateObj.kind() == Value::Kind::Record ? &stateObj.AsRecord() : nullptr;
         Log::Error("[Save] A state of {0} could not be written: {1}",
-                   box && box->type ? box->type->name : "?", JsonErrorText(text.error));
+                   box && box->type ? box->type->name : "?", text.error().message);
         return {};
     }
-    return std::move(text.text);
+    return std::move(*text);
 }
 
 const GameSaveManager::RpgGameSaveData& GameSaveManager::Capture() {

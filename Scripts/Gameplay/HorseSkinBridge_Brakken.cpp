@@ -30,7 +30,7 @@ void HorseSkinBridge_Brakken::ApplySelectedHorse() {
 
 void HorseSkinBridge_Brakken::OnHorseSkinChanged(int skinId) {
     Preferences::SetInt(SelectedSkinPref, skinId);
-    Preferences::Save();
+    (void)Preferences::Save();
     ApplySelectedHorse();
 }
 

@@ -120,10 +120,10 @@ Value LevelScaledDamageLink::DeepCloneIfPossible(const Value& src, bool* copied)
         return Value::Box(b.type, b.type->cloneRecord(b.data.get()));
     }
     if (b.type->IsSerializable() && b.type->createRecord) {
-        JsonWriteResult text = Json::Write(b.type, b.data.get());
+        Result<std::string> text = Json::Write(b.type, b.data.get());
         if (!text.ok()) return src;
         std::shared_ptr<void> copy = b.type->createRecord();
-        if (!copy || Json::Read(text.text, b.type, copy.get()) != JsonError::None) return src;
+        if (!copy || !Json::Read(*text, b.type, copy.get())) return src;
         if (copied) *copied = true;
         return Value::Box(b.type, std::move(copy));
     }

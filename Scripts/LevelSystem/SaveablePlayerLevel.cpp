@@ -20,10 +20,11 @@ Value SaveablePlayerLevel::CaptureState() {
 bool SaveablePlayerLevel::RestoreState(const Value& state) {
     PlayerLevelSystem* ls = levelSystem.get();
     if (state.IsNone() || !ls) return true;
-    const std::string text = state.kind() == Value::Kind::String ? state.AsString() : StateText(state).text;
+    const std::string text =
+        state.kind() == Value::Kind::String ? state.AsString() : StateText(state).value_or({});
     if (text.empty()) return true;
     State s;
-    if (FromJson(text, s) != JsonError::None) return false;
+    if (!FromJson(text, s)) return false;
 
     ls->ForceSetLevel(s.level, false);
     // The level system shows these two only read-only; the restore alone writes them, by name.

@@ -4,20 +4,20 @@ using namespace platform;
 
 namespace RPG::SaveSystem {
 
-JsonWriteResult StateText(const Value& state) {
+Result<std::string> StateText(const Value& state) {
     switch (state.kind()) {
         case Value::Kind::None:
-            return {};
+            return std::string();
         case Value::Kind::String:
-            return {state.AsString(), JsonError::None};
+            return state.AsString();
         case Value::Kind::Record: {
             const BoxedValue& box = state.AsRecord();
-            if (!box.type || !box.data) return {};
+            if (!box.type || !box.data) return std::string();
             return Json::Write(box.type, box.data.get(), false);
         }
         default:
             // Plain numbers and lists have no record of their own; their text form is stored.
-            return {state.ToString(), JsonError::None};
+            return state.ToString();
     }
 }
 

@@ -30,6 +30,6 @@ platform::Value SaveStateRecord(const T& record) {
 
 // The stored text of a captured state: "" for none, a string unchanged, a record as compact JSON.
 // A record that cannot be written (a non-finite number, text that is not UTF-8) gives the error.
-platform::JsonWriteResult StateText(const platform::Value& state);
+platform::Result<std::string> StateText(const platform::Value& state);
 
 }  // namespace RPG::SaveSystem

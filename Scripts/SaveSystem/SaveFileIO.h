@@ -38,25 +38,19 @@ public:
         return ReadRecord(fileName, platform::TypeOf<T>(), &record, why);
     }
 
-    // The save file, read straight from the parser's document: the file is the game's largest
-    // text and is read on every load, where the general reader's value tree would cost several
-    // times the parse itself. The rules are the general reader's (Json.h): missing keys keep their
-    // defaults, unknown keys are ignored, the last duplicate wins, null strings read "", null
-    // records and lists keep their value, null list elements of records are skipped, another JSON
-    // type than a field's fails the whole read, an int takes integral numbers within 32 bits,
-    // nesting stops at `Json::kMaxDepth`.
+    // The save file: the record reader's rules (Json.h), as for every record.
     static ReadOutcome ReadSave(std::string_view fileName, RpgGameSaveData& record,
                                 std::string* why = nullptr);
-    static platform::JsonError ParseSave(std::string_view text, RpgGameSaveData& record);
+    static platform::Status ParseSave(std::string_view text, RpgGameSaveData& record);
     // The save file's text, byte for byte what `Json::Write` gives for the record, written without
     // the general writer's per-field values (which copy every string once more).
-    static platform::JsonWriteResult SaveText(const RpgGameSaveData& record, bool indented);
+    static platform::Result<std::string> SaveText(const RpgGameSaveData& record, bool indented);
     // `SaveText` written atomically; false after logging the error, as `WriteRecord`.
     static bool WriteSave(std::string_view fileName, const RpgGameSaveData& record, bool indented,
                           std::string_view tag);
 
 private:
-    static bool WriteTextOrLog(std::string_view fileName, const platform::JsonWriteResult& json,
+    static bool WriteTextOrLog(std::string_view fileName, const platform::Result<std::string>& json,
                                std::string_view tag);
 };
 

@@ -22,9 +22,9 @@ bool SaveableActiveState::RestoreState(const Value& state) {
         s = *static_cast<const State*>(state.AsRecord().data.get());
     } else {
         const std::string text =
-            state.kind() == Value::Kind::String ? state.AsString() : StateText(state).text;
+            state.kind() == Value::Kind::String ? state.AsString() : StateText(state).value_or({});
         if (text.empty()) return true;
-        if (FromJson(text, s) != JsonError::None) return false;
+        if (!FromJson(text, s)) return false;
     }
     sceneObject()->SetActive(s.activeSelf);
     return true;

@@ -30,10 +30,11 @@ Value SaveableComponentEnabled::CaptureState() {
 
 bool SaveableComponentEnabled::RestoreState(const Value& state) {
     if (state.IsNone()) return true;
-    const std::string text = state.kind() == Value::Kind::String ? state.AsString() : StateText(state).text;
+    const std::string text =
+        state.kind() == Value::Kind::String ? state.AsString() : StateText(state).value_or({});
     if (text.empty()) return true;
     State s;
-    if (FromJson(text, s) != JsonError::None) return false;
+    if (!FromJson(text, s)) return false;
     // Switching runs game callbacks, which may edit the list: index it afresh each time.
     for (size_t i = 0; i < tracked.size() && i < s.enabled.size(); ++i)
         SetEnabled(tracked[i].component.get(), s.enabled[i]);

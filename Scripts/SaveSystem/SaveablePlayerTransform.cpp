@@ -27,7 +27,7 @@ bool ReadPose(const std::string& text, SaveablePlayerTransform::State& out) {
     SaveablePlayerTransform::State s;
     s.pos = Vector3(nan, nan, nan);
     s.rot = Quaternion(nan, nan, nan, nan);
-    if (FromJson(text, s) != JsonError::None) return false;
+    if (!FromJson(text, s)) return false;
     if (!Finite(s.pos.x) || !Finite(s.pos.y) || !Finite(s.pos.z)) return false;
     if (!Finite(s.rot.x) || !Finite(s.rot.y) || !Finite(s.rot.z) || !Finite(s.rot.w)) return false;
     const double len2 = double(s.rot.x) * s.rot.x + double(s.rot.y) * s.rot.y + double(s.rot.z) * s.rot.z +
@@ -47,7 +47,8 @@ Value SaveablePlayerTransform::CaptureState() {
 
 bool SaveablePlayerTransform::RestoreState(const Value& state) {
     if (state.IsNone()) return true;
-    const std::string text = state.kind() == Value::Kind::String ? state.AsString() : StateText(state).text;
+    const std::string text =
+        state.kind() == Value::Kind::String ? state.AsString() : StateText(state).value_or({});
     if (text.empty()) return true;
     State s;
     if (!ReadPose(text, s)) return false;

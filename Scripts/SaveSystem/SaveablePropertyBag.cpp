@@ -69,10 +69,11 @@ Value SaveablePropertyBag::CaptureState() {
 
 bool SaveablePropertyBag::RestoreState(const Value& state) {
     if (state.IsNone()) return true;
-    const std::string text = state.kind() == Value::Kind::String ? state.AsString() : StateText(state).text;
+    const std::string text =
+        state.kind() == Value::Kind::String ? state.AsString() : StateText(state).value_or({});
     if (text.empty()) return true;
     State s;
-    if (FromJson(text, s) != JsonError::None) return false;
+    if (!FromJson(text, s)) return false;
     for (size_t i = 0; i < tracked.size() && i < s.values.size(); ++i) {
         const Entry e = tracked[i];  // the write may run callbacks that edit the list
         WriteValueFromString(e, s.values[i]);

@@ -22,15 +22,14 @@ Value SaveableQuestStep::CaptureState() {
 
 bool SaveableQuestStep::RestoreState(const Value& state) {
     if (state.IsNone()) return true;
-    std::string text = state.kind() == Value::Kind::String ? state.AsString() : StateText(state).text;
+    std::string text = state.kind() == Value::Kind::String ? state.AsString() : StateText(state).value_or({});
     if (text.empty()) return true;
     if (text.size() > 1 && text.front() == '"' && text.back() == '"') {
         StringBox box;
-        if (FromJson("{\"value\":" + text + "}", box) == JsonError::None && !box.value.empty())
-            text = box.value;
+        if (FromJson("{\"value\":" + text + "}", box) && !box.value.empty()) text = box.value;
     }
     SaveState s;
-    if (FromJson(text, s) != JsonError::None) return true;
+    if (!FromJson(text, s)) return true;
     taskPerformed = s.taskPerformed;
     if (applyOnRestore && taskPerformed) Apply();
     return true;

@@ -40,17 +40,17 @@ void DifficultyManager::SetArenaDifficulty(Difficulty difficulty) {
 
 void DifficultyManager::SaveDifficultyToPrefs() {
     Preferences::SetInt(PREF_KEY, static_cast<int>(CurrentDifficulty));
-    Preferences::Save();
+    (void)Preferences::Save();
 }
 
 void DifficultyManager::SaveArenaDifficultyToPrefs() {
     Preferences::SetInt(PREF_KEY_ARENA, static_cast<int>(CurrentArenaDifficulty));
-    Preferences::Save();
+    (void)Preferences::Save();
 }
 
 void DifficultyManager::ResetDifficultyPref() {
     Preferences::DeleteKey(PREF_KEY);
-    Preferences::Save();
+    (void)Preferences::Save();
 }
 
 void DifficultyManager::Reflect(TypeBuilder<DifficultyManager>& b) {

@@ -114,7 +114,7 @@ void SettingsHandler::CaptureBaseResolutionIfNeeded() {
         baseHeight = std::max(kMinBaseHeight, Screen::height());
         Preferences::SetInt(PREF_BASE_W, baseWidth);
         Preferences::SetInt(PREF_BASE_H, baseHeight);
-        Preferences::Save();
+        (void)Preferences::Save();
     } else {
         baseWidth = w;
         baseHeight = h;
@@ -152,7 +152,7 @@ void SettingsHandler::LoadAndApply() {
         }
     }
     StartRoutine(ReapplyAudioNextFrame());
-    Preferences::Save();
+    (void)Preferences::Save();
 }
 
 Routine SettingsHandler::ReapplyAudioNextFrame() {
@@ -238,7 +238,7 @@ void SettingsHandler::OnMusicSliderChanged(float value01) {
     music01 = Clamp01(value01);
     ApplyMusic(music01);
     Preferences::SetFloat(PREF_MUSIC, music01);
-    Preferences::Save();
+    (void)Preferences::Save();
     PlaySliderTick();
 }
 
@@ -246,7 +246,7 @@ void SettingsHandler::OnSfxSliderChanged(float value01) {
     sfx01 = Clamp01(value01);
     ApplySfx(sfx01);
     Preferences::SetFloat(PREF_SFX, sfx01);
-    Preferences::Save();
+    (void)Preferences::Save();
     PlaySliderTick();
 }
 
@@ -272,7 +272,7 @@ void SettingsHandler::OnResolutionScaleSliderChanged(float value) {
 int SettingsHandler::StoreLevel(const char* key, float value, int maxLevel) {
     const int level = Clamp(RoundToInt(value), 0, maxLevel);
     Preferences::SetInt(key, level);
-    Preferences::Save();
+    (void)Preferences::Save();
     return level;
 }
 

@@ -57,7 +57,7 @@ int StoreManager::GetSelectedSkinId() const {
 void StoreManager::SetSelectedSkinId(int skinId) {
     const int v = skinId > 0 ? std::min(skinId, static_cast<int>(HorseSkinId::Burned)) : 0;
     Preferences::SetInt(Prefs::SelectedHorseSkin, v);
-    Preferences::Save();
+    (void)Preferences::Save();
     if (debugLogs) Log::Info("[StoreManager] Selected skin set to: {0}", v);
     onSkinSelectedChanged.Invoke(v);
     RefreshAllUI();
@@ -77,14 +77,14 @@ void StoreManager::RefreshAllUI() {
 
 void StoreManager::ResetAllStorePrefs() {
     Preferences::DeleteKey(Prefs::SelectedHorseSkin);
-    Preferences::Save();
+    (void)Preferences::Save();
     RefreshAllUI();
 }
 
 void StoreManager::AddCoins(int coinsAmount) {
     if (coinsAmount <= 0) return;
     Preferences::SetInt(kPlayerCoins, SaturatingAdd(Preferences::GetInt(kPlayerCoins, 0), coinsAmount));
-    Preferences::Save();
+    (void)Preferences::Save();
     if (debugLogs)
         Log::Info("[StoreManager] Added {0} coins. Total now: {1}", coinsAmount,
                   Preferences::GetInt(kPlayerCoins, 0));

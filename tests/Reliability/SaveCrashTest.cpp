@@ -49,7 +49,7 @@ std::string ValueOf(long gen) {
 // The generation a stored probe state carries; -1 when the state is not one of ours.
 long GenerationOf(const std::string& jsonState) {
     SaveProbe::State s;
-    if (FromJson(jsonState, s) != JsonError::None) return -1;
+    if (!FromJson(jsonState, s)) return -1;
     size_t bar = s.value.find('|');
     if (bar == std::string::npos || s.value != ValueOf(std::stol(s.value.substr(0, bar)))) return -1;
     return std::stol(s.value.substr(0, bar));
@@ -95,9 +95,9 @@ protected:
     // The generation of the whole save file, or -1 (with a failure) when it is not whole.
     long FileGeneration(const std::string& text) {
         RpgGameSaveData data;
-        JsonError e = SaveFileIO::ParseSave(text, data);
-        EXPECT_EQ(e, JsonError::None) << "the save file does not read: " << JsonErrorText(e);
-        if (e != JsonError::None) return -1;
+        Status read = SaveFileIO::ParseSave(text, data);
+        EXPECT_TRUE(read) << "the save file does not read: " << (read ? "" : read.error().ToString());
+        if (!read) return -1;
         EXPECT_EQ(data.objects.size(), probes.size()) << "the save file is not whole";
         long gen = data.objects.empty() ? -1 : GenerationOf(data.objects.front().jsonState);
         for (const auto& r : data.objects)
@@ -148,7 +148,7 @@ protected:
                              "[Save] Could not write " + SaveFileIO::PathOf("save.json") + ": " + reason),
               "no error naming the save file and the reason");
         check(!log().Contains("[Save] Saved:"), "a failed save reported success");
-        check(Files::ReadText("save.json") == old, "the old save file changed");
+        check(Files::ReadText("save.json").value_or("<no text>") == old, "the old save file changed");
         check(Leftovers(dataFolder()).empty(), "a temporary file was left");
         Frames(30);
         check(AllAt(oldGen + 1), "the game's state changed after the failed save");

@@ -36,7 +36,7 @@ bool SaveProbe::RestoreState(const Value& state) {
     }
     if (lastRestored.empty()) return true;
     State s;
-    if (FromJson(lastRestored, s) != JsonError::None) return false;
+    if (!FromJson(lastRestored, s)) return false;
     value = s.value;
     return true;
 }
@@ -81,7 +81,7 @@ std::string SaveFixture::SaveText() {
 }
 
 void SaveFixture::WriteSave(const std::string& text) {
-    ASSERT_EQ(Files::WriteText("save.json", text), FileError::None);
+    ASSERT_EQ(FileErrorOf(Files::WriteText("save.json", text)), FileError::None);
 }
 
 bool SaveFixture::GateOpen() {

@@ -71,7 +71,7 @@ void TestWorld::RealSeconds(double s) {
 
 void TestWorld::RestartWorld() {
     world_.reset();
-    platform::Preferences::Save();
+    EXPECT_TRUE(platform::Preferences::Save());
     platform::Preferences::Load();
     world_ = std::make_unique<platform::World>();
 }

@@ -43,7 +43,7 @@ bool SaveableWeaponManagerState::RestoreState(const Value& state) {
     Data d;
     if (state.kind() == Value::Kind::String) {
         if (state.AsString().empty()) return true;
-        if (FromJson(state.AsString(), d) != JsonError::None) return false;
+        if (!FromJson(state.AsString(), d)) return false;
     } else if (state.kind() == Value::Kind::Record && state.AsRecord().type == TypeOf<Data>() &&
                state.AsRecord().data) {
         d = *static_cast<const Data*>(state.AsRecord().data.get());

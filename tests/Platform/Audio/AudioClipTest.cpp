@@ -57,18 +57,17 @@ TEST_F(AudioClipTest, ParsesEachSupportedFormat) {
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.label);
         AudioClipResult r = AudioClip::FromWav(MakeWav(c.format), "Clip");
-        ASSERT_TRUE(r) << WavErrorText(r.error);
-        EXPECT_EQ(r.clip->name(), "Clip");
-        EXPECT_EQ(r.clip->channels(), c.channels);
-        EXPECT_EQ(r.clip->frequency(), static_cast<int>(c.format.rate));
-        EXPECT_EQ(r.clip->samples(), c.frames);
-        EXPECT_FLOAT_EQ(r.clip->length(), static_cast<float>(c.frames) / c.format.rate);
+        ASSERT_TRUE(r) << r.error().message;
+        EXPECT_EQ((*r)->name(), "Clip");
+        EXPECT_EQ((*r)->channels(), c.channels);
+        EXPECT_EQ((*r)->frequency(), static_cast<int>(c.format.rate));
+        EXPECT_EQ((*r)->samples(), c.frames);
+        EXPECT_FLOAT_EQ((*r)->length(), static_cast<float>(c.frames) / c.format.rate);
         for (int ch = 0; ch < c.channels; ++ch)
             for (int f = 0; f < c.frames; ++f)
-                EXPECT_FLOAT_EQ(r.clip->Sample(ch, f), c.expected[ch][f])
-                    << "channel " << ch << " frame " << f;
-        EXPECT_EQ(r.clip->Sample(c.channels, 0), 0.0f);
-        EXPECT_EQ(r.clip->Sample(0, c.frames), 0.0f);
+                EXPECT_FLOAT_EQ((*r)->Sample(ch, f), c.expected[ch][f]) << "channel " << ch << " frame " << f;
+        EXPECT_EQ((*r)->Sample(c.channels, 0), 0.0f);
+        EXPECT_EQ((*r)->Sample(0, c.frames), 0.0f);
     }
 }
 
@@ -133,7 +132,7 @@ TEST_F(AudioClipTest, MalformedFilesGiveErrors) {
         SCOPED_TRACE(c.label);
         AudioClipResult r = AudioClip::FromWav(c.bytes, "Bad");
         EXPECT_FALSE(r);
-        EXPECT_EQ(r.error, c.error) << WavErrorText(r.error);
+        EXPECT_EQ(WavErrorOf(r.error()), c.error) << r.error().message;
     }
 }
 

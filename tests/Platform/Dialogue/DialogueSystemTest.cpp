@@ -148,10 +148,10 @@ TEST_F(DialogueSystemTest, ADatabaseFileGivesInitialValuesAndErrorsNameTheFileAn
                       {"name": "Greeting", "type": "Text", "value": "Hello \"you\""}],
         "quests": [{"name": "FindTheSword", "state": "Active"}]})",
                                              "Main.json");
-    ASSERT_TRUE(loaded.database) << loaded.error;
+    ASSERT_TRUE(loaded) << loaded.error().ToString();
     DialogueSystem& ds = *DialogueSystem::Instance();
     ds.SetVariable("Gold", LuaValue(int64_t{100}));  // already set: an added database leaves it
-    ds.AddDatabase(*loaded.database);
+    ds.AddDatabase(*loaded);
     EXPECT_EQ(ds.GetVariable("WorldReady"), LuaValue(true));
     EXPECT_EQ(ds.GetVariable("Gold"), LuaValue(int64_t{100}));
     EXPECT_EQ(ds.GetVariable("Rate"), LuaValue(0.25));
@@ -161,26 +161,38 @@ TEST_F(DialogueSystemTest, ADatabaseFileGivesInitialValuesAndErrorsNameTheFileAn
     EXPECT_EQ(ds.GetVariable("Gold"), LuaValue(int64_t{7}));
 
     const std::vector<std::pair<std::string, std::string>> bad = {
-        {"{", "Main.json: syntax error"},
-        {"[]", "Main.json: "},
-        {R"({"variables": {}})", "Main.json: variables is not a list"},
+        {"{", "Main.json:1:2: the text ends inside an object: expected a key"},
+        {"[]", "Main.json:1:1: the top level is not an object"},
+        {R"({"variables": {}})", "Main.json:1:15: variables: expected an array, got an object"},
         {R"({"variables": [{"name": "A", "type": "Number", "value": "ten"}]})",
-         "Main.json: variables[0] (\"A\")"},
-        {R"({"variables": [{}, {"type": "Boolean"}]})", "Main.json: variables[0] has no name"},
+         "Main.json:1:57: variables[0].value: \"A\": value 'ten' is not of type 'Number' (Boolean, Number or "
+         "Text)"},
+        {R"({"variables": [{}, {"type": "Boolean"}]})",
+         "Main.json:1:16: variables[0]: the variable has no name"},
         {R"({"quests": [{"name": "Q", "state": "Done"}]})",
-         "Main.json: quests[0] (\"Q\"): unknown state 'Done'"},
-        {R"({"quests": [{"name": ["Q"]}]})", "Main.json: quests[0].name is not a text"},
+         "Main.json:1:36: quests[0].state: \"Q\": unknown state 'Done'"},
+        {R"({"quests": [{"name": ["Q"]}]})",
+         "Main.json:1:22: quests[0].name: expected a string, got an array"},
+        // A number or true/false where text is due reads as its text.
+        {R"({"variables": [{"name": "Gold", "type": "Number", "value": 1.50}, {"name": "B", "value": true}]})",
+         ""},
         {R"({"conversations": [{"title": "T", "lines": {}}]})",
-         "Main.json: conversations[0].lines is not a list"},
-        {R"({"conversations": [{"title": "T", "lines": [{"text": "Hi"}, {"seconds": "-1"}]}]})",
-         "Main.json: conversations[0].lines[1].seconds: '-1' is not a number of seconds from 0 to 600"},
+         "Main.json:1:44: conversations[0].lines: expected an array, got an object"},
+        {R"({"conversations": [{"title": "T", "lines": [{"text": "Hi"}, {"seconds": -1}]}]})",
+         "Main.json:1:73: conversations[0].lines[1].seconds: -1 is not a number of seconds from 0 to 600"},
         {R"({"conversations": [{"title": "T", "lines": [{"text": ["Hi"]}]}]})",
-         "Main.json: conversations[0].lines[0].text is not a text"},
+         "Main.json:1:54: conversations[0].lines[0].text: expected a string, got an array"},
     };
     for (const auto& [text, error] : bad) {
         auto r = DialogueDatabase::FromText(text, "Main.json");
-        EXPECT_FALSE(r.database) << text;
-        EXPECT_EQ(r.error.rfind(error, 0), 0u) << r.error;
+        if (error.empty()) {
+            ASSERT_TRUE(r) << r.error().ToString();
+            EXPECT_EQ(r->variables[0].value, "1.50");
+            EXPECT_EQ(r->variables[1].value, "true");
+            continue;
+        }
+        ASSERT_FALSE(r) << text;
+        EXPECT_EQ(r.error().ToString(), error);
     }
 }
 
@@ -190,10 +202,10 @@ TEST_F(DialogueSystemTest, AConversationShowsItsLinesInTurnAndEndsAfterTheLastOr
                                      {"text": "Who goes there?"}]},
         {"title": "Silent"}]})",
                                              "Main.json");
-    ASSERT_TRUE(loaded.database) << loaded.error;
-    EXPECT_EQ(loaded.database->conversations[0].lines[1].seconds, 3.0f);
+    ASSERT_TRUE(loaded) << loaded.error().ToString();
+    EXPECT_EQ(loaded->conversations[0].lines[1].seconds, 3.0f);
     DialogueSystem& ds = *DialogueSystem::Instance();
-    ds.AddDatabase(*loaded.database);
+    ds.AddDatabase(*loaded);
     std::vector<std::string> ended;
     const int token = ds.ConversationEnded.Add([&](const std::string& t) { ended.push_back(t); });
     SceneObject* player = Spawn("Player");

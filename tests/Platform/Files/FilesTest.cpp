@@ -58,28 +58,28 @@ private:
 
 TEST_F(FilesTest, WritesReadsAndDeletesWholeTexts) {
     EXPECT_FALSE(Files::Exists("save.json"));
-    EXPECT_EQ(Files::ReadText("save.json"), std::nullopt);
+    EXPECT_FALSE(Files::ReadText("save.json"));
 
     const std::string bytes("first\0line\n\xC3\xA9", 14);
-    ASSERT_EQ(Files::WriteText("save.json", bytes), FileError::None);
+    ASSERT_EQ(FileErrorOf(Files::WriteText("save.json", bytes)), FileError::None);
     EXPECT_TRUE(Files::Exists("save.json"));
-    EXPECT_EQ(Files::ReadText("save.json"), bytes);
+    EXPECT_EQ(Files::ReadText("save.json").value_or("<no text>"), bytes);
 
     // Replaced whole, never appended to.
-    ASSERT_EQ(Files::WriteText("save.json", "2"), FileError::None);
-    EXPECT_EQ(Files::ReadText("save.json"), "2");
-    ASSERT_EQ(Files::WriteText("save.json", ""), FileError::None);
-    EXPECT_EQ(Files::ReadText("save.json"), "");
+    ASSERT_EQ(FileErrorOf(Files::WriteText("save.json", "2")), FileError::None);
+    EXPECT_EQ(Files::ReadText("save.json").value_or("<no text>"), "2");
+    ASSERT_EQ(FileErrorOf(Files::WriteText("save.json", "")), FileError::None);
+    EXPECT_EQ(Files::ReadText("save.json").value_or("<no text>"), "");
 
     // Sub-folders are made as needed; names with dots that do not climb are fine.
-    ASSERT_EQ(Files::WriteText("inventories/player..bag.json", "{}"), FileError::None);
-    ASSERT_EQ(Files::WriteText("./.hidden", "h"), FileError::None);
-    EXPECT_EQ(Files::ReadText("inventories/player..bag.json"), "{}");
+    ASSERT_EQ(FileErrorOf(Files::WriteText("inventories/player..bag.json", "{}")), FileError::None);
+    ASSERT_EQ(FileErrorOf(Files::WriteText("./.hidden", "h")), FileError::None);
+    EXPECT_EQ(Files::ReadText("inventories/player..bag.json").value_or("<no text>"), "{}");
     EXPECT_EQ(Listing(), (std::vector<std::string>{".hidden", "inventories", "inventories/player..bag.json",
                                                    "save.json"}));
 
     EXPECT_FALSE(Files::Exists("inventories"));  // a folder is not a file
-    EXPECT_EQ(Files::ReadText("inventories"), std::nullopt);
+    EXPECT_FALSE(Files::ReadText("inventories"));
     EXPECT_FALSE(Files::Delete("inventories"));
     EXPECT_TRUE(Files::Delete("save.json"));
     EXPECT_FALSE(Files::Delete("save.json"));
@@ -107,9 +107,9 @@ TEST_F(FilesTest, NamesThatLeaveTheFolderAreRefused) {
     for (const std::string& name : names) {
         EXPECT_FALSE(Files::IsValidName(name)) << name;
         EXPECT_EQ(Files::PathOf(name), std::nullopt) << name;
-        EXPECT_EQ(Files::WriteText(name, "escaped"), FileError::InvalidName) << name;
+        EXPECT_EQ(FileErrorOf(Files::WriteText(name, "escaped")), FileError::InvalidName) << name;
         EXPECT_FALSE(Files::Exists(name)) << name;
-        EXPECT_EQ(Files::ReadText(name), std::nullopt) << name;
+        EXPECT_FALSE(Files::ReadText(name)) << name;
         EXPECT_FALSE(Files::Delete(name)) << name;
     }
     std::ifstream in(outside);
@@ -120,7 +120,7 @@ TEST_F(FilesTest, NamesThatLeaveTheFolderAreRefused) {
 }
 
 TEST_F(FilesTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
-    ASSERT_EQ(Files::WriteText("save.json", "old"), FileError::None);
+    ASSERT_EQ(FileErrorOf(Files::WriteText("save.json", "old")), FileError::None);
 
     // Writing fails half way (the process may not grow a file beyond 8 bytes).
     {
@@ -130,31 +130,31 @@ TEST_F(FilesTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
         small.rlim_cur = 8;
         auto previous = ::signal(SIGXFSZ, SIG_IGN);
         ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        FileError e = Files::WriteText("save.json", std::string(4096, 'n'));
+        FileError e = FileErrorOf(Files::WriteText("save.json", std::string(4096, 'n')));
         ::setrlimit(RLIMIT_FSIZE, &old);
         ::signal(SIGXFSZ, previous);
         EXPECT_EQ(e, FileError::TooLarge);
         EXPECT_STREQ(FileErrorText(e), "the file is larger than this process may write");
     }
-    EXPECT_EQ(Files::ReadText("save.json"), "old");
+    EXPECT_EQ(Files::ReadText("save.json").value_or("<no text>"), "old");
     EXPECT_EQ(Listing(), std::vector<std::string>{"save.json"});
 
     // The target is a folder: the rename cannot replace it.
     fs::create_directory(fs::path(data.path()) / "slot");
-    EXPECT_EQ(Files::WriteText("slot", "x"), FileError::IsFolder);
+    EXPECT_EQ(FileErrorOf(Files::WriteText("slot", "x")), FileError::IsFolder);
     EXPECT_TRUE(fs::is_directory(fs::path(data.path()) / "slot"));
 
     // A sub-folder that cannot be made because a file holds its name.
-    EXPECT_EQ(Files::WriteText("save.json/inner.json", "x"), FileError::CreateFolder);
-    EXPECT_EQ(Files::ReadText("save.json"), "old");
+    EXPECT_EQ(FileErrorOf(Files::WriteText("save.json/inner.json", "x")), FileError::CreateFolder);
+    EXPECT_EQ(Files::ReadText("save.json").value_or("<no text>"), "old");
     EXPECT_EQ(Listing(), (std::vector<std::string>{"save.json", "slot"}));
 
     // A folder without write permission (the superuser writes anyway, so only as another user).
     if (::geteuid() != 0) {
         fs::permissions(data.path(), fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_EQ(Files::WriteText("save.json", "new"), FileError::ReadOnly);
+        EXPECT_EQ(FileErrorOf(Files::WriteText("save.json", "new")), FileError::ReadOnly);
         fs::permissions(data.path(), fs::perms::owner_all);
-        EXPECT_EQ(Files::ReadText("save.json"), "old");
+        EXPECT_EQ(Files::ReadText("save.json").value_or("<no text>"), "old");
     }
 }
 
@@ -189,7 +189,7 @@ TEST_F(FilesTest, TheDataFolderIsTheOneSetElseTheEnvironmentsElseTheUsersDataDir
         ScopedEnv a("GAME_DATA_DIR", (data.path() + "/from-env").c_str());
         Files::SetDataFolder("");
         EXPECT_EQ(Files::DataFolder(), data.path() + "/from-env");
-        ASSERT_EQ(Files::WriteText("x.txt", "x"), FileError::None);  // makes the folder
+        ASSERT_EQ(FileErrorOf(Files::WriteText("x.txt", "x")), FileError::None);  // makes the folder
         EXPECT_TRUE(fs::is_regular_file(data.path() + "/from-env/x.txt"));
     }
     Files::SetDataFolder(data.path());

@@ -34,14 +34,15 @@ Everything Filled() {
 }
 
 std::string Compact(const Everything& e) {
-    return Json::ToJson(e).text;
+    return Json::ToJson(e).value_or({});
 }
 
 }  // namespace
 
 TEST(JsonRead, MissingKeysKeepValuesUnknownKeysAreIgnoredAndTheLastDuplicateWins) {
     Everything e = Filled();
-    ASSERT_EQ(Json::FromJson(R"({"count":1,"unknown":{"deep":[1,{"x":null}]},"count":2,"name":"n"})", e),
+    ASSERT_EQ(JsonErrorOf(
+                  Json::FromJson(R"({"count":1,"unknown":{"deep":[1,{"x":null}]},"count":2,"name":"n"})", e)),
               JsonError::None);
     EXPECT_EQ(e.count, 2);
     EXPECT_EQ(e.name, "n");
@@ -49,14 +50,14 @@ TEST(JsonRead, MissingKeysKeepValuesUnknownKeysAreIgnoredAndTheLastDuplicateWins
     EXPECT_EQ(e.inners.size(), 2u);
 
     // A nested record reads into a copy of its current value: its missing keys keep theirs.
-    ASSERT_EQ(Json::FromJson(R"({"inner":{"s":"new"},"pos":{"y":7}})", e), JsonError::None);
+    ASSERT_EQ(JsonErrorOf(Json::FromJson(R"({"inner":{"s":"new"},"pos":{"y":7}})", e)), JsonError::None);
     EXPECT_EQ(e.inner.a, 8);
     EXPECT_EQ(e.inner.s, "new");
     EXPECT_EQ(e.pos.y, 7.0f);
     EXPECT_EQ(e.pos.z, 3e38f);
 
     // List elements start from their type's defaults; a later duplicate replaces the whole value.
-    ASSERT_EQ(Json::FromJson(R"({"inners":[{"a":4}],"inner":{"a":1},"inner":{"s":"last"}})", e),
+    ASSERT_EQ(JsonErrorOf(Json::FromJson(R"({"inners":[{"a":4}],"inner":{"a":1},"inner":{"s":"last"}})", e)),
               JsonError::None);
     ASSERT_EQ(e.inners.size(), 1u);
     EXPECT_EQ(e.inners[0].a, 4);
@@ -65,7 +66,8 @@ TEST(JsonRead, MissingKeysKeepValuesUnknownKeysAreIgnoredAndTheLastDuplicateWins
     EXPECT_EQ(e.inner.s, "last");
 
     // Keys of private, static and formless fields are ignored like unknown ones.
-    ASSERT_EQ(Json::FromJson(R"({"hidden":1,"instances":2,"target":"Player"})", e), JsonError::None);
+    ASSERT_EQ(JsonErrorOf(Json::FromJson(R"({"hidden":1,"instances":2,"target":"Player"})", e)),
+              JsonError::None);
     EXPECT_EQ(e.hidden, 5);
     EXPECT_EQ(Everything::instances, 0);
 }
@@ -73,11 +75,11 @@ TEST(JsonRead, MissingKeysKeepValuesUnknownKeysAreIgnoredAndTheLastDuplicateWins
 TEST(JsonRead, NullKeepsTheValueExceptForStrings) {
     Everything e = Filled();
     std::shared_ptr<Inner> shared = e.shared;
-    ASSERT_EQ(
-        Json::FromJson(R"({"name":null,"inner":null,"ints":null,"shared":null,"count":null,"flag":null,)"
-                       R"("ratio":null,"mood":null,"count":5,"version":3,"version":null})",
-                       e),
-        JsonError::None);
+    ASSERT_EQ(JsonErrorOf(Json::FromJson(
+                  R"({"name":null,"inner":null,"ints":null,"shared":null,"count":null,"flag":null,)"
+                  R"("ratio":null,"mood":null,"count":5,"version":3,"version":null})",
+                  e)),
+              JsonError::None);
     EXPECT_EQ(e.name, "");
     EXPECT_EQ(e.inner.a, 8);
     EXPECT_EQ(e.ints.size(), 4u);
@@ -86,8 +88,9 @@ TEST(JsonRead, NullKeepsTheValueExceptForStrings) {
     EXPECT_EQ(e.version, 9);  // the last duplicate is null: the value stays
     EXPECT_FALSE(e.flag);
 
-    ASSERT_EQ(Json::FromJson(R"({"inners":[null,{"a":6},null],"names":["a",null],"ints":[]})", e),
-              JsonError::None);
+    ASSERT_EQ(
+        JsonErrorOf(Json::FromJson(R"({"inners":[null,{"a":6},null],"names":["a",null],"ints":[]})", e)),
+        JsonError::None);
     ASSERT_EQ(e.inners.size(), 1u);
     EXPECT_EQ(e.inners[0].a, 6);
     EXPECT_EQ(e.names, (std::vector<std::string>{"a", ""}));
@@ -107,37 +110,40 @@ TEST(JsonRead, NumbersFollowTheirFieldsType) {
                          {R"({"count":2147483647})", 2147483647}};
     for (const Case& c : ints) {
         Everything e;
-        ASSERT_EQ(Json::FromJson(c.json, e), JsonError::None) << c.json;
+        ASSERT_EQ(JsonErrorOf(Json::FromJson(c.json, e)), JsonError::None) << c.json;
         EXPECT_EQ(e.count, c.count) << c.json;
     }
 
     FloatBox f;
-    ASSERT_EQ(Json::FromJson(R"({"v":-0})", f), JsonError::None);
+    ASSERT_EQ(JsonErrorOf(Json::FromJson(R"({"v":-0})", f)), JsonError::None);
     EXPECT_TRUE(std::signbit(f.v));
-    ASSERT_EQ(Json::FromJson(R"({"v":16777217})", f), JsonError::None);  // an integer token rounds to a float
+    ASSERT_EQ(JsonErrorOf(Json::FromJson(R"({"v":16777217})", f)),
+              JsonError::None);  // an integer token rounds to a float
     EXPECT_EQ(f.v, 16777216.0f);
-    ASSERT_EQ(Json::FromJson(R"({"v":-1e-50})", f), JsonError::None);  // below the smallest float: a zero
+    ASSERT_EQ(JsonErrorOf(Json::FromJson(R"({"v":-1e-50})", f)),
+              JsonError::None);  // below the smallest float: a zero
     EXPECT_EQ(std::bit_cast<uint32_t>(f.v), std::bit_cast<uint32_t>(-0.0f));
     // Read from the text itself: the double nearest to this text would round to another float.
-    ASSERT_EQ(Json::FromJson(R"({"v":1.00000005960464477539062500000000001})", f), JsonError::None);
+    ASSERT_EQ(JsonErrorOf(Json::FromJson(R"({"v":1.00000005960464477539062500000000001})", f)),
+              JsonError::None);
     EXPECT_EQ(f.v, std::nextafter(1.0f, 2.0f));
 
     DoubleBox d;
-    ASSERT_EQ(Json::FromJson(R"({"v":1e-400})", d), JsonError::None);
+    ASSERT_EQ(JsonErrorOf(Json::FromJson(R"({"v":1e-400})", d)), JsonError::None);
     EXPECT_EQ(d.v, 0.0);
-    ASSERT_EQ(Json::FromJson(R"({"v":3})", d), JsonError::None);
+    ASSERT_EQ(JsonErrorOf(Json::FromJson(R"({"v":3})", d)), JsonError::None);
     EXPECT_EQ(d.v, 3.0);
 
     Everything e;
-    ASSERT_EQ(Json::FromJson(R"({"mood":2})", e), JsonError::None);
+    ASSERT_EQ(JsonErrorOf(Json::FromJson(R"({"mood":2})", e)), JsonError::None);
     EXPECT_EQ(e.mood, Mood::Angry);
 }
 
 TEST(JsonRead, StringEscapesAndOneByteOrderMark) {
     StringBox s;
-    ASSERT_EQ(Json::FromJson(R"({"s":"\u00e9\ud83d\ude00\/\"\\\n\u0000"})", s), JsonError::None);
+    ASSERT_EQ(JsonErrorOf(Json::FromJson(R"({"s":"\u00e9\ud83d\ude00\/\"\\\n\u0000"})", s)), JsonError::None);
     EXPECT_EQ(s.s, std::string("\xC3\xA9\xF0\x9F\x98\x80/\"\\\n\0", 11));
-    ASSERT_EQ(Json::FromJson("\xEF\xBB\xBF{\"s\":\"bom\"}", s), JsonError::None);
+    ASSERT_EQ(JsonErrorOf(Json::FromJson("\xEF\xBB\xBF{\"s\":\"bom\"}", s)), JsonError::None);
     EXPECT_EQ(s.s, "bom");
 }
 
@@ -226,7 +232,7 @@ TEST(JsonRead, BadInputFailsWithItsCodeAndLeavesTheRecordUnchanged) {
         Everything e = Filled();
         std::shared_ptr<Inner> shared = e.shared;
         const std::string before = Compact(e);
-        JsonError got = Json::FromJson(c.json, e);
+        JsonError got = JsonErrorOf(Json::FromJson(c.json, e));
         EXPECT_EQ(got, c.expected) << c.json << " gave " << JsonErrorText(got);
         if (c.expected != JsonError::None) {
             EXPECT_EQ(Compact(e), before) << c.json;
@@ -236,27 +242,28 @@ TEST(JsonRead, BadInputFailsWithItsCodeAndLeavesTheRecordUnchanged) {
     }
 
     Everything e;
-    EXPECT_EQ(Json::FromJson(nest(Json::kMaxDepth), e), JsonError::None);
-    EXPECT_EQ(Json::FromJson(nest(Json::kMaxDepth).insert(11 + Json::kMaxDepth - 1, "1"), e),
+    EXPECT_EQ(JsonErrorOf(Json::FromJson(nest(Json::kMaxDepth), e)), JsonError::None);
+    EXPECT_EQ(JsonErrorOf(Json::FromJson(nest(Json::kMaxDepth).insert(11 + Json::kMaxDepth - 1, "1"), e)),
               JsonError::None);
-    EXPECT_EQ(Json::Read("{}", TypeOf<int>(), &e), JsonError::Unsupported);
-    EXPECT_EQ(Json::Read("{}", TypeOf<Everything>(), nullptr), JsonError::Unsupported);
+    EXPECT_EQ(JsonErrorOf(Json::Read("{}", TypeOf<int>(), &e)), JsonError::Unsupported);
+    EXPECT_EQ(JsonErrorOf(Json::Read("{}", TypeOf<Everything>(), nullptr)), JsonError::Unsupported);
 }
 
 TEST(JsonRead, WriteReadWriteGivesTheSameBytes) {
     for (bool indented : {false, true}) {
         Everything original = Filled();
-        JsonWriteResult first = Json::ToJson(original, indented);
-        ASSERT_TRUE(first.ok()) << JsonErrorText(first.error);
+        Result<std::string> first = Json::ToJson(original, indented);
+        ASSERT_TRUE(first.ok()) << first.error().ToString();
 
         Everything fresh;
-        ASSERT_EQ(Json::FromJson(first.text, fresh), JsonError::None);
-        JsonWriteResult second = Json::ToJson(fresh, indented);
-        EXPECT_EQ(second.text, first.text);
+        ASSERT_EQ(JsonErrorOf(Json::FromJson(first.value_or({}), fresh)), JsonError::None);
+        Result<std::string> second = Json::ToJson(fresh, indented);
+        EXPECT_EQ(second.value_or({}), first.value_or({}));
         // Each layout reads the other's text to the same record.
         Everything other;
-        ASSERT_EQ(Json::FromJson(Json::ToJson(original, !indented).text, other), JsonError::None);
-        EXPECT_EQ(Json::ToJson(other, indented).text, first.text);
+        ASSERT_EQ(JsonErrorOf(Json::FromJson(Json::ToJson(original, !indented).value_or({}), other)),
+                  JsonError::None);
+        EXPECT_EQ(Json::ToJson(other, indented).value_or({}), first.value_or({}));
         // The shared record was read into a new one, not into the original's.
         EXPECT_NE(fresh.shared, original.shared);
         ASSERT_TRUE(fresh.shared);
@@ -264,6 +271,6 @@ TEST(JsonRead, WriteReadWriteGivesTheSameBytes) {
     }
     // Hand-written text in another spacing comes back in the writer's own layout.
     Inner in;
-    ASSERT_EQ(Json::FromJson(" {\r\n \"s\" :\t\"v\" , \"a\" : 12 }\n", in), JsonError::None);
-    EXPECT_EQ(Json::ToJson(in, true).text, "{\n    \"a\": 12,\n    \"s\": \"v\"\n}");
+    ASSERT_EQ(JsonErrorOf(Json::FromJson(" {\r\n \"s\" :\t\"v\" , \"a\" : 12 }\n", in)), JsonError::None);
+    EXPECT_EQ(Json::ToJson(in, true).value_or({}), "{\n    \"a\": 12,\n    \"s\": \"v\"\n}");
 }

@@ -16,11 +16,11 @@ using namespace json_test;
 
 TEST(JsonWrite, CompactLayoutFollowsDeclarationOrderAndLeavesOutWhatHasNoForm) {
     Everything e;
-    JsonWriteResult r = Json::ToJson(e);
-    ASSERT_TRUE(r.ok()) << JsonErrorText(r.error);
+    Result<std::string> r = Json::ToJson(e);
+    ASSERT_TRUE(r.ok()) << r.error().ToString();
     // Base fields first; the private field, the static field and the ref are not written; the null
     // shared record is left out rather than written as null.
-    EXPECT_EQ(r.text,
+    EXPECT_EQ(r.value_or({}),
               R"({"version":1,"flag":true,"count":-3,"ratio":0.1,"precise":0.1,"name":"a\"b","mood":2,)"
               R"("pos":{"x":1,"y":2.5,"z":-0},"rot":{"x":0,"y":0,"z":0,"w":1},"inner":{"a":1,"s":"x"},)"
               R"("ints":[1,2],"inners":[],"names":[],"points":[]})");
@@ -32,9 +32,9 @@ TEST(JsonWrite, IndentedLayoutUsesFourSpacesPerLevel) {
     e.shared = std::make_shared<Inner>(Inner{3, "y"});
     e.points = {Vector2(0.5f, -1)};
     e.names = {"n"};
-    JsonWriteResult r = Json::ToJson(e, true);
-    ASSERT_TRUE(r.ok()) << JsonErrorText(r.error);
-    EXPECT_EQ(r.text, R"({
+    Result<std::string> r = Json::ToJson(e, true);
+    ASSERT_TRUE(r.ok()) << r.error().ToString();
+    EXPECT_EQ(r.value_or({}), R"({
     "version": 1,
     "flag": true,
     "count": -3,
@@ -109,12 +109,12 @@ TEST(JsonWrite, FloatsAndDoublesAreTheShortestTextThatReadsBack) {
     for (const Case& c : floats) {
         FloatBox box;
         box.v = c.f;
-        JsonWriteResult r = Json::ToJson(box);
+        Result<std::string> r = Json::ToJson(box);
         ASSERT_TRUE(r.ok());
-        EXPECT_EQ(r.text, std::string(R"({"v":)") + c.text + "}") << c.text;
+        EXPECT_EQ(r.value_or({}), std::string(R"({"v":)") + c.text + "}") << c.text;
         FloatBox back;
         back.v = 42.0f;
-        ASSERT_EQ(Json::FromJson(r.text, back), JsonError::None) << c.text;
+        ASSERT_EQ(JsonErrorOf(Json::FromJson(r.value_or({}), back)), JsonError::None) << c.text;
         EXPECT_EQ(std::bit_cast<uint32_t>(back.v), std::bit_cast<uint32_t>(c.f)) << c.text;
     }
 
@@ -127,11 +127,11 @@ TEST(JsonWrite, FloatsAndDoublesAreTheShortestTextThatReadsBack) {
     for (const DCase& c : doubles) {
         DoubleBox box;
         box.v = c.d;
-        JsonWriteResult r = Json::ToJson(box);
+        Result<std::string> r = Json::ToJson(box);
         ASSERT_TRUE(r.ok());
-        EXPECT_EQ(r.text, std::string(R"({"v":)") + c.text + "}") << c.text;
+        EXPECT_EQ(r.value_or({}), std::string(R"({"v":)") + c.text + "}") << c.text;
         DoubleBox back;
-        ASSERT_EQ(Json::FromJson(r.text, back), JsonError::None) << c.text;
+        ASSERT_EQ(JsonErrorOf(Json::FromJson(r.value_or({}), back)), JsonError::None) << c.text;
         EXPECT_EQ(std::bit_cast<uint64_t>(back.v), std::bit_cast<uint64_t>(c.d)) << c.text;
     }
 }
@@ -153,11 +153,11 @@ TEST(JsonWrite, StringsUseStandardEscapesAndRawUtf8) {
     for (const Case& c : cases) {
         StringBox box;
         box.s = c.value;
-        JsonWriteResult r = Json::ToJson(box);
+        Result<std::string> r = Json::ToJson(box);
         ASSERT_TRUE(r.ok());
-        EXPECT_EQ(r.text, R"({"s":)" + c.json + "}");
+        EXPECT_EQ(r.value_or({}), R"({"s":)" + c.json + "}");
         StringBox back;
-        ASSERT_EQ(Json::FromJson(r.text, back), JsonError::None) << c.json;
+        ASSERT_EQ(JsonErrorOf(Json::FromJson(r.value_or({}), back)), JsonError::None) << c.json;
         EXPECT_EQ(back.s, c.value);
     }
 }
@@ -176,21 +176,23 @@ TEST(JsonWrite, FailsWithoutTextOnNonFiniteNumbersAndInvalidUtf8) {
     nested.points = {Vector2(1, std::numeric_limits<float>::quiet_NaN())};
 
     struct Case {
-        JsonWriteResult result;
+        Result<std::string> result;
         JsonError expected;
+        const char* path;  // the field that failed
     };
     const Case cases[] = {
-        {Json::ToJson(nan), JsonError::NonFinite},
-        {Json::ToJson(inf, true), JsonError::NonFinite},
-        {Json::ToJson(dinf), JsonError::NonFinite},
-        {Json::ToJson(bad), JsonError::InvalidUtf8},
-        {Json::ToJson(nested), JsonError::NonFinite},
-        {Json::Write(TypeOf<int>(), &nan, false), JsonError::Unsupported},
-        {Json::Write(TypeOf<FloatBox>(), nullptr, false), JsonError::Unsupported},
+        {Json::ToJson(nan), JsonError::NonFinite, "v"},
+        {Json::ToJson(inf, true), JsonError::NonFinite, "v"},
+        {Json::ToJson(dinf), JsonError::NonFinite, "v"},
+        {Json::ToJson(bad), JsonError::InvalidUtf8, "s"},
+        {Json::ToJson(nested), JsonError::NonFinite, "points[0].y"},
+        {Json::Write(TypeOf<int>(), &nan, false), JsonError::Unsupported, ""},
+        {Json::Write(TypeOf<FloatBox>(), nullptr, false), JsonError::Unsupported, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.result.error, c.expected);
-        EXPECT_EQ(c.result.text, "");
+        ASSERT_FALSE(c.result);
+        EXPECT_EQ(JsonErrorOf(c.result), c.expected);
+        EXPECT_EQ(c.result.error().path, c.path);
     }
 }
 
@@ -205,32 +207,33 @@ TEST(JsonWrite, NestingBeyondTheLimitFailsAndACycleDoesNotRecurseForever) {
         return head;
     };
     auto deepest = chain(Json::kMaxDepth);
-    JsonWriteResult ok = Json::ToJson(*deepest);
+    Result<std::string> ok = Json::ToJson(*deepest);
     ASSERT_TRUE(ok.ok());
     Node back;
-    EXPECT_EQ(Json::FromJson(ok.text, back), JsonError::None);  // whatever is written reads back
-    EXPECT_EQ(Json::ToJson(back).text, ok.text);
+    EXPECT_EQ(JsonErrorOf(Json::FromJson(ok.value_or({}), back)),
+              JsonError::None);  // whatever is written reads back
+    EXPECT_EQ(Json::ToJson(back).value_or({}), ok.value_or({}));
 
-    EXPECT_EQ(Json::ToJson(*chain(Json::kMaxDepth + 1)).error, JsonError::TooDeep);
+    EXPECT_EQ(JsonErrorOf(Json::ToJson(*chain(Json::kMaxDepth + 1))), JsonError::TooDeep);
 
     auto loop = std::make_shared<Node>();
     loop->next = loop;
-    EXPECT_EQ(Json::ToJson(*loop, true).error, JsonError::TooDeep);
+    EXPECT_EQ(JsonErrorOf(Json::ToJson(*loop, true)), JsonError::TooDeep);
     loop->next.reset();
 }
 
 TEST(JsonWrite, FreeFunctionsAndEngineObjects) {
     Inner in;
-    EXPECT_EQ(ToJson(in).text, R"({"a":1,"s":"x"})");
-    EXPECT_EQ(FromJson(R"({"a":4})", in), JsonError::None);
+    EXPECT_EQ(ToJson(in).value_or({}), R"({"a":1,"s":"x"})");
+    EXPECT_EQ(JsonErrorOf(FromJson(R"({"a":4})", in)), JsonError::None);
     EXPECT_EQ(in.a, 4);
 
     // Components are written and read through the same registry (their own public fields).
     StatComponent c;
-    EXPECT_EQ(Json::ToJson(c).text, R"({"speed":1.5,"label":"hero"})");
-    EXPECT_EQ(Json::FromJson(R"({"speed":2,"label":"x","unknown":[]})", c), JsonError::None);
+    EXPECT_EQ(Json::ToJson(c).value_or({}), R"({"speed":1.5,"label":"hero"})");
+    EXPECT_EQ(JsonErrorOf(Json::FromJson(R"({"speed":2,"label":"x","unknown":[]})", c)), JsonError::None);
     EXPECT_EQ(c.speed, 2.0f);
     EXPECT_EQ(c.label, "x");
-    EXPECT_EQ(Json::FromJson(R"({"speed":3,"label":7})", c), JsonError::WrongType);
+    EXPECT_EQ(JsonErrorOf(Json::FromJson(R"({"speed":3,"label":7})", c)), JsonError::WrongType);
     EXPECT_EQ(c.speed, 2.0f);
 }

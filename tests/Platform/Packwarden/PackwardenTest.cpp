@@ -89,7 +89,7 @@ TEST_F(PackwardenTest, AFailedWriteLeavesTheOldFileAndSaysWhy) {
     EXPECT_FALSE(Files::Exists("Packwarden/Player.inv"));
     Frames(1);
     ASSERT_TRUE(m->Save());
-    const auto old = Files::ReadText("Packwarden/Player.inv");
+    const std::string old = Files::ReadText("Packwarden/Player.inv").value_or("<no text>");
     ASSERT_TRUE(m->AddItem("Main", "Potion", 3));
 
     Packwarden::Result r;
@@ -107,7 +107,7 @@ TEST_F(PackwardenTest, AFailedWriteLeavesTheOldFileAndSaysWhy) {
     }
     EXPECT_FALSE(r);
     EXPECT_EQ(r.message.rfind("could not write 'Packwarden/Player.inv': ", 0), 0u) << r.message;
-    EXPECT_EQ(Files::ReadText("Packwarden/Player.inv"), old);
+    EXPECT_EQ(Files::ReadText("Packwarden/Player.inv").value_or("<no text>"), old);
     EXPECT_EQ(m->Load().ok, true);
     EXPECT_EQ(m->FindInventory("Main")->CountOf("Potion"), 0);  // the old file's state
 }

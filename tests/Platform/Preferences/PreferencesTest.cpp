@@ -103,21 +103,21 @@ TEST_F(PreferencesTest, TheFileIsTypedJsonInKeyOrder) {
     Preferences::SetString("b", "x");
     Preferences::SetFloat("a", 0.1f);
     Preferences::SetInt("c", 3);
-    ASSERT_EQ(Preferences::Save(), FileError::None);
-    EXPECT_EQ(Files::ReadText("prefs.json"),
+    ASSERT_EQ(FileErrorOf(Preferences::Save()), FileError::None);
+    EXPECT_EQ(Files::ReadText("prefs.json").value_or("<no text>"),
               "{\n"
               "    \"a\": {\"type\": \"float\", \"value\": 0.1},\n"
               "    \"b\": {\"type\": \"string\", \"value\": \"x\"},\n"
               "    \"c\": {\"type\": \"int\", \"value\": 3}\n"
               "}");
     Preferences::DeleteAll();
-    ASSERT_EQ(Preferences::Save(), FileError::None);
-    EXPECT_EQ(Files::ReadText("prefs.json"), "{}");
+    ASSERT_EQ(FileErrorOf(Preferences::Save()), FileError::None);
+    EXPECT_EQ(Files::ReadText("prefs.json").value_or("<no text>"), "{}");
 
     // A string that is not UTF-8 cannot be written: that key is left out, the rest is saved.
     Preferences::SetString("bad", "\xFF");
     Preferences::SetInt("good", 1);
-    ASSERT_EQ(Preferences::Save(), FileError::None);
+    ASSERT_EQ(FileErrorOf(Preferences::Save()), FileError::None);
     EXPECT_EQ(log().Count("[Prefs] The preference 'bad' is not valid UTF-8 text and was not saved."), 1);
     Preferences::Load();
     EXPECT_FALSE(Preferences::HasKey("bad"));
@@ -139,22 +139,22 @@ TEST_F(PreferencesTest, AWhollyDamagedOrForeignFileIsReportedOnceKeptAsACopyAndR
     for (const std::string& text : files) {
         log().Clear();
         Files::Delete("prefs.json.damaged");
-        ASSERT_EQ(Files::WriteText("prefs.json", text), FileError::None);
+        ASSERT_EQ(FileErrorOf(Files::WriteText("prefs.json", text)), FileError::None);
         Preferences::SetInt("Stale", 1);
         Preferences::Load();
         EXPECT_EQ(log().Count("[Prefs] The preferences file"), 1) << text;
         EXPECT_EQ(log().Count("prefs.json.damaged"), 1) << text;
-        EXPECT_EQ(Files::ReadText("prefs.json.damaged"), text);
+        EXPECT_EQ(Files::ReadText("prefs.json.damaged").value_or("<no text>"), text);
         EXPECT_FALSE(Preferences::HasKey("Stale")) << text;
         EXPECT_EQ(Preferences::GetInt("Quality", -1), -1) << text;
         // Using the empty store warns no more; the next save replaces the damaged file.
         Preferences::SetInt("Quality", 2);
         EXPECT_EQ(Preferences::GetInt("Quality"), 2);
-        ASSERT_EQ(Preferences::Save(), FileError::None);
+        ASSERT_EQ(FileErrorOf(Preferences::Save()), FileError::None);
         Preferences::Load();
         EXPECT_EQ(Preferences::GetInt("Quality"), 2) << text;
         EXPECT_EQ(log().Count("[Prefs] The preferences file"), 1) << text;
-        EXPECT_EQ(Files::ReadText("prefs.json.damaged"), text);
+        EXPECT_EQ(Files::ReadText("prefs.json.damaged").value_or("<no text>"), text);
         Preferences::DeleteAll();
     }
 }
@@ -168,7 +168,7 @@ TEST_F(PreferencesTest, DamagedEntriesAreSkippedWithOneWarningAndTheOthersKept) 
         " \"Big\": {\"type\": \"int\", \"value\": 4294967296}, \"Gone\": {\"type\": \"int\"},"
         " \"Volume\": {\"type\": \"float\", \"value\": \"loud\"}, \"Name\": {\"type\": \"string\", "
         "\"value\": \"Ann\"}}";
-    ASSERT_EQ(Files::WriteText("prefs.json", text), FileError::None);
+    ASSERT_EQ(FileErrorOf(Files::WriteText("prefs.json", text)), FileError::None);
     log().Clear();
     Preferences::Load();
     EXPECT_EQ(log().Count("[Prefs] The preferences file"), 1);
@@ -177,7 +177,7 @@ TEST_F(PreferencesTest, DamagedEntriesAreSkippedWithOneWarningAndTheOthersKept) 
     EXPECT_EQ(Preferences::GetFloat("Music"), 0.25f);
     EXPECT_EQ(Preferences::GetString("Name"), "Ann");
     EXPECT_FALSE(Preferences::HasKey("Quality"));
-    ASSERT_EQ(Preferences::Save(), FileError::None);
+    ASSERT_EQ(FileErrorOf(Preferences::Save()), FileError::None);
     Preferences::Load();
     EXPECT_EQ(Preferences::GetFloat("Music"), 0.25f);
     EXPECT_EQ(Preferences::GetString("Name"), "Ann");
@@ -190,13 +190,13 @@ TEST_F(PreferencesTest, AFailedSaveKeepsTheValuesAndSays) {
     Preferences::Load();
     EXPECT_EQ(log().Count("could not be read"), 1);
     Preferences::SetInt("Quality", 3);
-    EXPECT_EQ(Preferences::Save(), FileError::IsFolder);
+    EXPECT_EQ(FileErrorOf(Preferences::Save()), FileError::IsFolder);
     EXPECT_TRUE(log().Contains(LogLevel::Warning, "[Prefs] The preferences could not be saved to '"));
     EXPECT_EQ(Preferences::GetInt("Quality"), 3);
 
     // Load reads the file of the data folder in use.
     std::filesystem::remove(dataFolder() + "/prefs.json");
-    ASSERT_EQ(Preferences::Save(), FileError::None);
+    ASSERT_EQ(FileErrorOf(Preferences::Save()), FileError::None);
     {
         testing_support::TempDataFolder other;
         EXPECT_FALSE(Preferences::HasKey("Quality"));

@@ -353,9 +353,10 @@ TEST_F(SceneFileTest, ErrorsGiveTheLineAndColumn) {
         const char* says;
     };
     const Case cases[] = {
-        {"{\"objects\": [\n  {\"name\": \"A\",}\n]}", "(registered text):2:16: not valid JSON ("},
+        {"{\"objects\": [\n  {\"name\": \"A\",}\n]}",
+         "(registered text):2:16: not valid JSON: expected a key after ',' (no comma before '}')"},
         {"{\"objects\": [\n  {\"name\": \"A\"}\n  {\"name\": \"B\"}]}",
-         "(registered text):3:3: not valid JSON ("},
+         "(registered text):3:3: not valid JSON: expected ',' or ']' after an element"},
         {"{\"objects\": [\n  {\"name\": \"A\",\n   \"tag\": 5}]}",
          "(registered text):3:11, object 'A': 'tag' must be a string"},
         {"{\"objects\": [{\"name\": \"A\", \"colour\": 1}]}",

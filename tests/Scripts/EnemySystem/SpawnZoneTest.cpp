@@ -9,6 +9,7 @@
 #include "Scripts/LevelSystem/EnemyLevelScaler.h"
 #include "Scripts/LevelSystem/PlayerLevelSystem.h"
 #include "Scripts/Shell/DifficultyManager.h"
+#include "Support/SceneHelpers.h"
 #include "ZoneFixture.h"
 
 using namespace platform;
@@ -394,6 +395,40 @@ TEST_F(SpawnZoneTest, MissingCompanionsWarnAndKeepTheZoneSafe) {
     EXPECT_TRUE(log().Contains(LogLevel::Warning, "no DifficultyManager"));
     EXPECT_EQ(noManager->minEnemies, 3);
     EXPECT_EQ(noManager->maxEnemies, 5);
+}
+
+}  // namespace
+
+namespace {
+
+class SpawnZoneDataTest : public testing_support::TestWorld {
+protected:
+    testing_support::SceneSources scenes;
+};
+
+// A designer's zone that loads but can never do what was meant warns at load, with the place.
+TEST_F(SpawnZoneDataTest, AZoneThatCannotSpawnOrCountsBelowZeroWarnsWithItsPlace) {
+    scenes.Json("Zones", R"({"objects": [
+  {"name": "Difficulty", "components": [{"type": "DifficultyManager", "fields": {"CurrentDifficulty": 7}}]},
+  {"name": "Zone", "components": [{"type": "BoxCollider"},
+    {"type": "SpawnZone", "fields": {"minEnemies": -3, "maxEnemies": -4}}]}]})");
+    ASSERT_TRUE(testing_support::LoadFirstScene("Zones"));
+    const std::string at = "Scene data warning in scene 'Zones' (registered text):";
+    for (const std::string& w : {
+             at + "2:103, object 'Difficulty': field 'DifficultyManager.CurrentDifficulty': 7 is not a value "
+                  "of "
+                  "DifficultyManager::Difficulty (Easy = 0, Medium = 1, Hard = 2)",
+             at + "4:5, object 'Zone': field 'SpawnZone.groundMask' names no layer: no ground ray can hit, "
+                  "so the "
+                  "zone never spawns",
+             at + "4:52, object 'Zone': field 'SpawnZone.minEnemies' is -3; a wave cannot have fewer than 0 "
+                  "enemies",
+             at + "4:70, object 'Zone': field 'SpawnZone.maxEnemies' is -4, below minEnemies (-3); every "
+                  "wave has "
+                  "minEnemies enemies",
+         })
+        EXPECT_TRUE(log().Contains(LogLevel::Warning, w)) << w << "\n"
+                                                          << testing::PrintToString(log().Messages());
 }
 
 }  // namespace

@@ -90,8 +90,8 @@ TEST_F(GameSaveManagerTest, SaveLoadSaveGivesTheSameBytesInBothLayouts) {
 
     // The compact layout reads the same.
     RpgGameSaveData data;
-    ASSERT_EQ(FromJson(first, data), JsonError::None);
-    WriteSave(ToJson(data, false).text);
+    ASSERT_EQ(JsonErrorOf(FromJson(first, data)), JsonError::None);
+    WriteSave(ToJson(data, false).value_or({}));
     Probe("Crate")->value = "again";
     manager()->LoadGame();
     EXPECT_EQ(Probe("Crate")->value, "line\nbreak \"q\" \\ é");
@@ -341,10 +341,10 @@ TEST_F(GameSaveManagerTest, ASaveBeforeTheRestoredPoseLandsCapturesThatPose) {
     for (int i = 0; i < 5 && manager()->IsLoadInProgress(); ++i) Frames(1);
     EXPECT_FALSE(manager()->IsLoadInProgress());
     RpgGameSaveData data;
-    ASSERT_EQ(FromJson(SaveText(), data), JsonError::None);
+    ASSERT_EQ(JsonErrorOf(FromJson(SaveText(), data)), JsonError::None);
     ASSERT_EQ(data.objects.size(), 3u);
     SaveablePlayerTransform::State pose;
-    ASSERT_EQ(FromJson(data.objects[2].jsonState, pose), JsonError::None);
+    ASSERT_EQ(JsonErrorOf(FromJson(data.objects[2].jsonState, pose)), JsonError::None);
     EXPECT_EQ(pose.pos, Vector3(7, 8, 9));
 }
 

@@ -27,7 +27,7 @@ class NewGameAndMarksTest : public save_test::SaveFixture {
 protected:
     RpgGameSaveData ReadSave() {
         RpgGameSaveData d;
-        EXPECT_EQ(FromJson(SaveText(), d), JsonError::None);
+        EXPECT_EQ(JsonErrorOf(FromJson(SaveText(), d)), JsonError::None);
         return d;
     }
     SaveID* Id(const std::string& path) { return world().FindByPath(path)->GetComponent<SaveID>(); }

@@ -21,7 +21,7 @@ TEST_F(SaveablePlayerLevelTest, RecordsLevelAndExperienceAndRestoresThemWithoutA
     Frames(1);
     ls->AddXP(130);
     ASSERT_EQ(raised, 1);
-    EXPECT_EQ(RPG::SaveSystem::StateText(saveable->CaptureState()).text,
+    EXPECT_EQ(RPG::SaveSystem::StateText(saveable->CaptureState()).value_or({}),
               R"({"level":2,"xp":30,"xpToNext":125})");
 
     struct Case {

@@ -149,14 +149,16 @@ TEST_F(DialogueGlueTest, TheSnapshotIsWrittenOnceUnlessOverwrittenAndAppliesBack
         SCOPED_TRACE(c.text ? c.text : "no file");
         log().Clear();
         Files::Delete("ds_defaults.json");
-        if (c.text) Files::WriteText("ds_defaults.json", c.text);
+        if (c.text) {
+            EXPECT_TRUE(Files::WriteText("ds_defaults.json", c.text));
+        }
         DialogueManager::SetVariable("Gold", dialogue::LuaValue(7));
         EXPECT_EQ(DialogueSystemDefaultsStore::ApplyDefaults("ds_defaults.json"), c.applied);
         EXPECT_TRUE(log().Contains(c.line));
         EXPECT_EQ(DialogueManager::GetVariable("Gold"), dialogue::LuaValue(7));
     }
     // A damaged snapshot is never rewritten by EnsureDefaultsCreated.
-    Files::WriteText("ds_defaults.json", "damaged");
+    EXPECT_TRUE(Files::WriteText("ds_defaults.json", "damaged"));
     DialogueSystemDefaultsStore::EnsureDefaultsCreated("ds_defaults.json", true);
     EXPECT_EQ(*Files::ReadText("ds_defaults.json"), "damaged");
 }

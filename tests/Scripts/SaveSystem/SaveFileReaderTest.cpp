@@ -1,4 +1,5 @@
-// The save file's own reader and writer give what the general record reader and writer give.
+// The save file: read by the record reader with the save file's own cases, and its own writer, which
+// gives the general writer's bytes.
 #include <gtest/gtest.h>
 
 #include "Platform/Json/Json.h"
@@ -10,47 +11,71 @@ using RPG::SaveSystem::SaveFileIO;
 
 namespace {
 
-TEST(SaveFileReaderTest, ReadsEveryTextLikeTheGeneralReader) {
+// The save file is read by the record reader; these are the save file's own edge cases, each with
+// the record it gives (from one that holds only the scene name "before") or the failure.
+TEST(SaveFileReaderTest, ReadsEveryTextByTheRecordRules) {
     std::string deep = "{\"objects\":";
     for (int i = 0; i < 70; ++i) deep += "[";
-    const std::string texts[] = {
-        R"({"version":1,"sceneName":"Game","dialogueSystem":{"serialized":"x\ny"},"collectedPickupIDs":["a","b"],
-            "objects":[{"id":"p","componentType":"T, Game","jsonState":"{\"level\":2}"}]})",
-        "\xEF\xBB\xBF{\"version\": 3}",
-        R"({"version":1.0,"sceneName":null,"dialogueSystem":null,"collectedPickupIDs":null,"objects":null})",
-        R"({"objects":[null,{"id":null,"extra":[1,{"x":2}]},{}],"collectedPickupIDs":[null,"c"],"unknown":true})",
-        R"({"sceneName":"A","sceneName":"B","objects":[{"id":"1"}],"objects":[{"id":"2"},{"id":"3"}]})",
-        R"({"dialogueSystem":{"other":1}})",
-        R"({"dialogueSystem":{"serialized":"A"},"dialogueSystem":{"x":1}})",
-        R"({"version":"1"})",
-        R"({"version":1.5})",
-        R"({"version":4294967296})",
-        R"({"sceneName":5})",
-        R"({"objects":{"id":"x"}})",
-        R"({"objects":[5]})",
-        R"({"objects":[{"id":true}]})",
-        R"({"collectedPickupIDs":[1]})",
-        R"({"dialogueSystem":[]})",
-        R"({"dialogueSystem":{"serialized":false}})",
-        "[1,2]",
-        "null",
-        "\"text\"",
-        "",
-        "   ",
-        "{",
-        "{\"a\":1,}",
-        "{\"s\":\"\xC3\x28\"}",
-        deep,
+    const std::string unchanged =
+        R"({"version":1,"sceneName":"before","collectedPickupIDs":[],"objects":[]})";
+    struct Case {
+        std::string text;
+        JsonError error;
+        std::string record;  // compact JSON of the record read (the unchanged one after a failure)
     };
-    for (const std::string& text : texts) {
-        SCOPED_TRACE(text);
-        RpgGameSaveData general, own;
-        general.sceneName = own.sceneName = "before";
-        const JsonError generalError = Json::FromJson(text, general);
-        const JsonError ownError = SaveFileIO::ParseSave(text, own);
-        EXPECT_EQ(ownError == JsonError::None, generalError == JsonError::None)
-            << JsonErrorText(ownError) << " / " << JsonErrorText(generalError);
-        EXPECT_EQ(ToJson(own).text, ToJson(general).text);
+    const Case cases[] = {
+        {R"({"version":1,"sceneName":"Game","dialogueSystem":{"serialized":"x\ny"},"collectedPickupIDs":["a","b"],
+            "objects":[{"id":"p","componentType":"T, Game","jsonState":"{\"level\":2}"}]})",
+         JsonError::None,
+         R"({"version":1,"sceneName":"Game","dialogueSystem":{"serialized":"x\ny"},"collectedPickupIDs":["a","b"],)"
+         R"("objects":[{"id":"p","componentType":"T, Game","jsonState":"{\"level\":2}"}]})"},
+        {"\xEF\xBB\xBF{\"version\": 3}", JsonError::None,
+         R"({"version":3,"sceneName":"before","collectedPickupIDs":[],"objects":[]})"},
+        {R"({"version":1.0,"sceneName":null,"dialogueSystem":null,"collectedPickupIDs":null,"objects":null})",
+         JsonError::None, R"({"version":1,"sceneName":"","collectedPickupIDs":[],"objects":[]})"},
+        {R"({"objects":[null,{"id":null,"extra":[1,{"x":2}]},{}],"collectedPickupIDs":[null,"c"],"unknown":true})",
+         JsonError::None,
+         R"({"version":1,"sceneName":"before","collectedPickupIDs":["","c"],)"
+         R"("objects":[{"id":"","componentType":"","jsonState":""},{"id":"","componentType":"","jsonState":""}]})"},
+        {R"({"sceneName":"A","sceneName":"B","objects":[{"id":"1"}],"objects":[{"id":"2"},{"id":"3"}]})",
+         JsonError::None,
+         R"({"version":1,"sceneName":"B","collectedPickupIDs":[],)"
+         R"("objects":[{"id":"2","componentType":"","jsonState":""},{"id":"3","componentType":"","jsonState":""}]})"},
+        {R"({"dialogueSystem":{"other":1}})", JsonError::None,
+         R"({"version":1,"sceneName":"before","dialogueSystem":{"serialized":""},"collectedPickupIDs":[],"objects":[]})"},
+        {R"({"dialogueSystem":{"serialized":"A"},"dialogueSystem":{"x":1}})", JsonError::None,
+         R"({"version":1,"sceneName":"before","dialogueSystem":{"serialized":""},"collectedPickupIDs":[],"objects":[]})"},
+        // The last duplicate wins whole, and a null one keeps what the record held before the read.
+        {R"({"dialogueSystem":{"serialized":"x"},"dialogueSystem":null})", JsonError::None, unchanged},
+        {R"({"version":"1"})", JsonError::WrongType, unchanged},
+        {R"({"version":1.5})", JsonError::WrongType, unchanged},
+        {R"({"version":4294967296})", JsonError::OutOfRange, unchanged},
+        {R"({"sceneName":5})", JsonError::WrongType, unchanged},
+        {R"({"objects":{"id":"x"}})", JsonError::WrongType, unchanged},
+        {R"({"objects":[5]})", JsonError::WrongType, unchanged},
+        {R"({"objects":[{"id":true}]})", JsonError::WrongType, unchanged},
+        {R"({"collectedPickupIDs":[1]})", JsonError::WrongType, unchanged},
+        {R"({"dialogueSystem":[]})", JsonError::WrongType, unchanged},
+        {R"({"dialogueSystem":{"serialized":false}})", JsonError::WrongType, unchanged},
+        {R"({"sceneName":"changed","objects":[{"id":"1"}],"version":"late"})", JsonError::WrongType,
+         unchanged},
+        {"[1,2]", JsonError::NotAnObject, unchanged},
+        {"null", JsonError::NotAnObject, unchanged},
+        {"\"text\"", JsonError::NotAnObject, unchanged},
+        {"", JsonError::Empty, unchanged},
+        {"   ", JsonError::Empty, unchanged},
+        {"{", JsonError::Syntax, unchanged},
+        {"{\"a\":1,}", JsonError::Syntax, unchanged},
+        {"{\"s\":\"\xC3\x28\"}", JsonError::InvalidUtf8, unchanged},
+        {deep, JsonError::TooDeep, unchanged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RpgGameSaveData d;
+        d.sceneName = "before";
+        Status read = SaveFileIO::ParseSave(c.text, d);
+        EXPECT_EQ(JsonErrorOf(read), c.error) << (read ? "" : read.error().ToString());
+        EXPECT_EQ(ToJson(d).value_or({}), c.record);
     }
 }
 
@@ -66,15 +91,15 @@ TEST(SaveFileReaderTest, WritesTheGeneralWritersBytesInBothLayouts) {
     listsOnly.objects = {{"x", "y", "z"}};
     for (const RpgGameSaveData* d : {&empty, &full, &listsOnly})
         for (bool indented : {false, true}) {
-            JsonWriteResult general = Json::ToJson(*d, indented);
-            JsonWriteResult own = SaveFileIO::SaveText(*d, indented);
+            Result<std::string> general = Json::ToJson(*d, indented);
+            Result<std::string> own = SaveFileIO::SaveText(*d, indented);
             ASSERT_TRUE(own.ok());
-            EXPECT_EQ(own.text, general.text);
+            EXPECT_EQ(own.value_or({}), general.value_or({}));
         }
     RpgGameSaveData bad;
     bad.objects = {{"\xC3\x28", "", ""}};
-    EXPECT_EQ(SaveFileIO::SaveText(bad, true).error, JsonError::InvalidUtf8);
-    EXPECT_EQ(Json::ToJson(bad, true).error, JsonError::InvalidUtf8);
+    EXPECT_EQ(JsonErrorOf(SaveFileIO::SaveText(bad, true)), JsonError::InvalidUtf8);
+    EXPECT_EQ(JsonErrorOf(Json::ToJson(bad, true)), JsonError::InvalidUtf8);
 }
 
 }  // namespace

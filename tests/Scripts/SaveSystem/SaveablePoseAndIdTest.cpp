@@ -57,7 +57,7 @@ TEST_F(SaveablePoseTest, IdsAreMadeForBlankOnesOnlyAndGenerateNewIdReplacesAnyId
 TEST_F(SaveablePoseTest, ThePoseIsCapturedWholeAndAppliedAfterItsDelayInFramesEvenWhilePaused) {
     SaveablePlayerTransform* t = MakePlayer(10);
     t->transform()->SetRotation(Quaternion(1, 0, 0, 0));
-    EXPECT_EQ(RPG::SaveSystem::StateText(t->CaptureState()).text,
+    EXPECT_EQ(RPG::SaveSystem::StateText(t->CaptureState()).value_or({}),
               R"({"pos":{"x":1,"y":2,"z":3},"rot":{"x":0,"y":0,"z":0,"w":1}})");
     Frames(1);
     world().SetTimeScale(0);

@@ -83,7 +83,7 @@ protected:
 
 TEST_F(MainMenuTest, ContinueIsEnabledOnlyWhenTheMenusOwnSaveFileExists) {
     // The save manager's file does not count while the menu looks for its default name.
-    ASSERT_EQ(Files::WriteText("save.json", "{}"), FileError::None);
+    ASSERT_EQ(FileErrorOf(Files::WriteText("save.json", "{}")), FileError::None);
     MainMenuController* menu = Boot();
     EXPECT_FALSE(ContinueButton()->interactable);
     EXPECT_FLOAT_EQ(ContinueAlpha(), 0.5f);
@@ -96,7 +96,7 @@ TEST_F(MainMenuTest, ContinueIsEnabledOnlyWhenTheMenusOwnSaveFileExists) {
     ClickAndRun("UI/Continue");
     EXPECT_EQ(SceneManager::ActiveSceneName(), "MainMenu");
     // A save appears: re-enabling the menu shows it.
-    ASSERT_EQ(Files::WriteText("save_01.json", "{}"), FileError::None);
+    ASSERT_EQ(FileErrorOf(Files::WriteText("save_01.json", "{}")), FileError::None);
     menu->sceneObject()->SetActive(false);
     menu->sceneObject()->SetActive(true);
     EXPECT_TRUE(ContinueButton()->interactable);
@@ -114,7 +114,7 @@ TEST_F(MainMenuTest, ContinueIsEnabledOnlyWhenTheMenusOwnSaveFileExists) {
 }
 
 TEST_F(MainMenuTest, ContinueWithASaveLoadsTheStoryScene) {
-    ASSERT_EQ(Files::WriteText("save.json", "{}"), FileError::None);
+    ASSERT_EQ(FileErrorOf(Files::WriteText("save.json", "{}")), FileError::None);
     MainMenuController::BootFlags::RequestNewGameDialogueDefaultsReset = true;
     Boot(true, "save.json");
     EXPECT_TRUE(ContinueButton()->interactable);
@@ -124,7 +124,7 @@ TEST_F(MainMenuTest, ContinueWithASaveLoadsTheStoryScene) {
 }
 
 TEST_F(MainMenuTest, NewGameOverASaveAsksThenRaisesTheResetAndStoresTheDifficultyBeforeLoading) {
-    ASSERT_EQ(Files::WriteText("save.json", "{}"), FileError::None);
+    ASSERT_EQ(FileErrorOf(Files::WriteText("save.json", "{}")), FileError::None);
     MainMenuController* menu = Boot(true, "save.json", true);
     auto* wallet = world().FindByPath("Inventory")->GetComponent<packwarden::Wallet>();
     int walletChanges = 0;

@@ -88,7 +88,7 @@ TEST_F(InventoryBridgeTest, AMasterThatCannotSaveOrLoadWarnsAndTheOthersGoOn) {
     EXPECT_TRUE(log().Contains(LogLevel::Warning, "[InventorySaveBridge] Save failed on Broken: "));
     EXPECT_TRUE(Files::Exists(Bag()->SaveFileName()));
     EXPECT_TRUE(log().Contains("[Save] Saved: "));
-    ASSERT_EQ(Files::WriteText(Bag()->SaveFileName(), "damaged"), FileError::None);
+    ASSERT_EQ(FileErrorOf(Files::WriteText(Bag()->SaveFileName(), "damaged")), FileError::None);
     manager()->LoadGame();
     Frames(2);
     EXPECT_TRUE(log().Contains(LogLevel::Warning, "[InventorySaveBridge] Load failed on Bag: "));

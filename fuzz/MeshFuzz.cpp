@@ -1,0 +1,9 @@
+// A mesh file ("Meshes/<name>.mesh.json") on any bytes: a refused text changes nothing,
+// an accepted one writes back a text that reads to the same asset (fuzz/Checks/AssetChecks.h).
+#include "FuzzSupport.h"
+#include "fuzz/Checks/AssetChecks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::QuietLog();
+    return platform::FuzzMeshFile(data, size);
+}
