@@ -8,9 +8,9 @@ namespace platform {
 namespace {
 
 [[noreturn]] void PrintAndAbort(const AssertFailure& f) {
-    std::fprintf(stderr, "fatal: %.*s:%d: %.*s (%.*s)\n", static_cast<int>(f.file.size()), f.file.data(), f.line,
-                 static_cast<int>(f.message.size()), f.message.data(), static_cast<int>(f.condition.size()),
-                 f.condition.data());
+    std::fprintf(stderr, "fatal: %.*s:%d: %.*s (%.*s)\n", static_cast<int>(f.file.size()), f.file.data(),
+                 f.line, static_cast<int>(f.message.size()), f.message.data(),
+                 static_cast<int>(f.condition.size()), f.condition.data());
     std::fflush(stderr);
     std::abort();
 }

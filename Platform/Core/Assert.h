@@ -33,7 +33,7 @@ namespace detail {
 
 }  // namespace platform
 
-#define PLATFORM_ASSERT(condition, message)                                                        \
-    (static_cast<bool>(condition) ? static_cast<void>(0)                                           \
-                                  : ::platform::detail::AssertFailed(#condition, (message), __FILE__, \
-                                                                     __LINE__))
+#define PLATFORM_ASSERT(condition, message) \
+    (static_cast<bool>(condition)           \
+         ? static_cast<void>(0)             \
+         : ::platform::detail::AssertFailed(#condition, (message), __FILE__, __LINE__))

@@ -201,6 +201,7 @@ private:
 
     // A lifecycle callback of `c`, with what it throws contained (GuardedCall.h).
     static void Call(Component* c, void (Component::*callback)(), const char* name);
+    static double WallSeconds();
     template <class Hook>
     void RunServices(Hook hook, const char* name);
     void AdvanceTime(double unscaledStep);

@@ -1,0 +1,192 @@
+#include "Platform/Core/World.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "Platform/Core/GuardedCall.h"
+#include "Platform/Core/Log.h"
+
+namespace platform {
+
+double World::WallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void World::Call(Component* c, void (Component::*callback)(), const char* name) {
+    GuardedCall(c, name, [&] { (c->*callback)(); });
+}
+
+template <class Hook>
+void World::RunServices(Hook hook, const char* name) {
+    for (WorldService* s : std::vector<WorldService*>(serviceOrder_))
+        GuardedCall(nullptr, name, [&] { (s->*hook)(); });
+}
+
+void World::Frame() {
+    Frame(options_.fixedStep);
+}
+
+void World::Frame(double unscaledStep) {
+    inFrame_ = true;
+    AdvanceTime(unscaledStep);
+    RunServices(&WorldService::OnFrameBegin, "OnFrameBegin");
+    RunServices(&WorldService::OnSceneLoads, "OnSceneLoads");
+    RunStarts();
+    if (time_.deltaTime > 0) RunServices(&WorldService::OnPhysics, "OnPhysics");
+    RunServices(&WorldService::OnBeforeUpdate, "OnBeforeUpdate");
+    RunUpdates(false);
+    delayedCalls_.Run();
+    routines_.RunWaits();
+    RunUpdates(true);
+    RunServices(&WorldService::OnRender, "OnRender");
+    routines_.RunEndOfFrame();
+    RunDestructions();
+    FlushGraveyard();
+    inFrame_ = false;
+}
+
+void World::AdvanceTime(double step) {
+    double unscaled = step;
+    if (options_.realtime) {
+        double now = WallSeconds();
+        unscaled = now - wallLast_;
+        wallLast_ = now;
+    }
+    if (unscaled < 0) unscaled = 0;
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = unscaled;
+    time_.deltaTime = unscaled * static_cast<double>(time_.timeScale);
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += unscaled;
+    time_.realtime = options_.realtime ? WallSeconds() - wallStart_ : time_.realtime + unscaled;
+}
+
+void World::RunStarts() {
+    if (startQueue_.empty()) return;
+    std::vector<Component*> queued;
+    queued.swap(startQueue_);
+    EnsureOrder();
+    std::stable_sort(queued.begin(), queued.end(), [this](const Component* a, const Component* b) {
+        uint32_t oa = OrderOf(a->owner_), ob = OrderOf(b->owner_);
+        if (oa != ob) return oa < ob;
+        return a->sequence_ < b->sequence_;
+    });
+    // The snapshot: what is due when the step begins. A component enabled or woken by one of these
+    // Starts queues again and starts in the next frame; one disabled or destroyed by an earlier
+    // Start of this pass is skipped.
+    auto due = [](const Component* c) {
+        return !c->tornDown_ && !c->tearingDown_ && !c->marked_ && !c->started_ && c->awoken_ &&
+               c->enableRan_;
+    };
+    for (Component* c : queued) c->pendingStart_ = false;
+    std::erase_if(queued, [&](const Component* c) { return !due(c); });
+    for (Component* c : queued) {
+        if (!due(c) || c->pendingStart_) continue;
+        c->started_ = true;
+        Call(c, &Component::Start, "Start");
+    }
+}
+
+void World::RunUpdates(bool late) {
+    EnsureOrder();
+    // The scenes and the length of each list are fixed when the pass begins; components added
+    // during it are appended behind (and have not started). Components torn down meanwhile stay
+    // in memory until the graveyard is flushed and are skipped by their flags.
+    passScenes_.assign(loadedView_.begin(), loadedView_.end());
+    passScenes_.push_back(persistent_.get());
+    for (Scene* s : passScenes_)
+        if (s->listsDirty_) RebuildSceneLists(s);
+    for (size_t k = 0; k < passScenes_.size(); ++k) {
+        Scene* s = passScenes_[k];
+        const std::vector<Component*>& list = late ? s->lateUpdateList_ : s->updateList_;
+        // One try block around the whole list: an exception is reported and the pass goes on with
+        // the next component, at no cost per call while nothing throws.
+        const size_t n = list.size();
+        size_t i = 0;
+        while (i < n) {
+            try {
+                for (; i < n; ++i) {
+                    Component* c = list[i];
+                    if (!c->started_ || !c->enableRan_ || c->marked_ || c->tornDown_) continue;
+                    if (late)
+                        c->LateUpdate();
+                    else
+                        c->Update();
+                }
+            } catch (...) {
+                ReportCurrentException(list[i], late ? "LateUpdate" : "Update");
+                ++i;
+            }
+        }
+    }
+}
+
+void World::RunDestructions() {
+    for (;;) {
+        // Timed destructions whose time has come join the pending list.
+        for (size_t i = 0; i < timedDestroys_.size();) {
+            TimedDestroy& t = timedDestroys_[i];
+            if (time_.time - t.beginTime >= t.delay) {
+                if (Object* o = Object::Resolve(t.target)) Mark(o);
+                timedDestroys_.erase(timedDestroys_.begin() + static_cast<long>(i));
+            } else {
+                ++i;
+            }
+        }
+        if (pendingDestroy_.empty()) break;
+        std::vector<ObjectHandle> pending;
+        pending.swap(pendingDestroy_);
+        for (ObjectHandle h : pending) {
+            Object* o = Object::Resolve(h);
+            if (!o) continue;
+            if (auto* so = dynamic_cast<SceneObject*>(o)) {
+                TeardownObjects({so});
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                TeardownComponent(c);
+            }
+        }
+    }
+}
+
+void World::FlushGraveyard() {
+    if (graveyard_.empty()) return;
+    PurgeDeadEntries();
+    std::vector<Object*> dead;
+    dead.swap(graveyard_);
+    for (Object* o : dead) {
+        if (auto* so = dynamic_cast<SceneObject*>(o)) {
+            // The subtree is still linked below the detached root: free it children first.
+            std::vector<SceneObject*> subtree = Subtree(so, true);
+            for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+                objects_.erase(*it);
+                delete *it;
+            }
+        } else {
+            delete o;
+        }
+    }
+    std::erase_if(dyingScenes_, [](const std::unique_ptr<Scene>& s) { return s->roots_.empty(); });
+}
+
+void World::DeliverTrigger(SceneObject* target, TriggerPhase phase, Collider* other) {
+    if (!target || target->tornDown_ || target->marked_) return;
+    for (Component* c : std::vector<Component*>(target->components_)) {
+        if (c->tornDown_ || c->tearingDown_ || c->marked_ || !(c->callbacks_ & kCallbackTriggers) ||
+            !c->enableRan_)
+            continue;
+        switch (phase) {
+            case TriggerPhase::Enter:
+                GuardedCall(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
+                break;
+            case TriggerPhase::Stay:
+                GuardedCall(c, "OnTriggerStay", [&] { c->OnTriggerStay(other); });
+                break;
+            case TriggerPhase::Exit:
+                GuardedCall(c, "OnTriggerExit", [&] { c->OnTriggerExit(other); });
+                break;
+        }
+    }
+}
+
+}  // namespace platform
