@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/Core/LifeState.h"
 #include "Platform/Core/Object.h"
 #include "Platform/Core/Ref.h"
 #include "Platform/Reflection/TypeBuilder.h"
@@ -40,7 +41,7 @@ class SceneObject;
 class Transform;
 class World;
 class Collider;
-struct RoutineState;
+class Lifecycle;
 
 namespace detail {
 template <class T>
@@ -91,11 +92,13 @@ public:
 
     // Enabled flag (always true for kinds without a switch, such as Transform).
     bool enabled() const { return enabled_; }
-    bool isActiveAndEnabled() const;
-    bool isAwake() const { return awoken_; }
-    bool isStarted() const { return started_; }
+    bool isActiveAndEnabled() const { return life_.IsEnabledAndActive(); }
+    bool isAwake() const { return life_.IsAwake(); }
+    bool isStarted() const { return life_.IsStarted(); }
     // Marked for destruction (still present until the end of the frame).
-    bool isDestroying() const { return marked_; }
+    bool isDestroying() const { return life_.IsMarked(); }
+    // Where it stands in its life (LifeState.h); only the engine changes it.
+    const LifeState& life() const { return life_; }
 
     template <class T>
     T* GetComponent() const;
@@ -139,29 +142,18 @@ protected:
     virtual bool HasEnabledSwitch() const { return true; }
 
 private:
-    friend class World;
-    friend class SceneObject;
-    friend class Behaviour;
+    // The engine reaches a component through `Lifecycle` alone.
+    friend class Lifecycle;
     friend struct detail::CallbackProbe<Component>;
-    friend class RoutineScheduler;
-    friend class DelayedCalls;
 
-    // Kept small: the frame loop reads these flags next to the virtual call, one component after
+    // Kept small: the frame loop reads the life state next to the virtual call, one component after
     // another, so a component with a few fields of its own fits one cache line.
     SceneObject* owner_ = nullptr;
     uint64_t sequence_ = 0;  // creation order, the tie-break within an object
-    std::unique_ptr<std::vector<std::shared_ptr<RoutineState>>> routines_;  // made at the first routine
     uint32_t typeSlot_ = 0;  // position in the world's list of components of its type
-    uint32_t callbacks_ = 0;
-    bool enabled_ : 1 = true;
-    bool awoken_ : 1 = false;
-    bool enableRan_ : 1 = false;
-    bool started_ : 1 = false;
-    bool pendingStart_ : 1 = false;
-    bool marked_ : 1 = false;
-    bool tearingDown_ : 1 = false;  // its OnDisable/OnDestroy are running or have run
-    bool destroyRan_ : 1 = false;   // its teardown reached OnDestroy (called when it had woken)
-    bool tornDown_ : 1 = false;
+    uint8_t callbacks_ = 0;  // CallbackBits of its type
+    bool enabled_ = true;
+    LifeState life_;
 };
 
 class Behaviour : public Component {

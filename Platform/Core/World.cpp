@@ -44,7 +44,7 @@ World::~World() {
     while (!objects_.empty()) {
         std::vector<SceneObject*> rest;
         for (SceneObject* o : objects_)
-            if (!o->tornDown_ && !o->parentObject()) rest.push_back(o);
+            if (!o->life().IsGone() && !o->parentObject()) rest.push_back(o);
         if (rest.empty()) break;
         for (SceneObject* r : rest) MarkSubtree(r);
         TeardownObjects(rest);

@@ -42,6 +42,8 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Core/Lifecycle.h"
+#include "Platform/Core/Scene.h"
 #include "Platform/Core/SceneObject.h"
 #include "Platform/Time/DelayedCalls.h"
 #include "Platform/Time/Routine.h"
@@ -73,11 +75,7 @@ struct WorldOptions {
     bool realtime = false;          // wall clock instead of the fixed step
 };
 
-enum class TriggerPhase { Enter, Stay, Exit };
-
 class World {
-    friend class Transform;
-
 public:
     explicit World(WorldOptions options = {});
     ~World();
@@ -191,6 +189,11 @@ public:
     // descendants may have changed too.
     void TrackTransformMoves() { trackMoves_ = true; }
     std::vector<ObjectHandle> TakeMovedTransforms();
+    bool tracksMoves() const { return trackMoves_; }
+    // A transform's pose or parent changed (it lists itself once until the list is taken).
+    void NoteMoved(const Transform* t) { movedTransforms_.push_back(t->handle()); }
+    // Siblings were reordered: scene order is renumbered before its next use.
+    void NoteOrderChanged() { orderDirty_ = true; }
 
 private:
     struct TimedDestroy {
@@ -199,17 +202,16 @@ private:
         double delay;
     };
 
-    // A lifecycle callback of `c`, with what it throws contained (GuardedCall.h).
-    static void Call(Component* c, void (Component::*callback)(), const char* name);
+    // ---- the frame (WorldFrame.cpp)
     static double WallSeconds();
     template <class Hook>
     void RunServices(Hook hook, const char* name);
     void AdvanceTime(double unscaledStep);
-    void RunStarts();
     void RunUpdates(bool late);
     void RunDestructions();
     void FlushGraveyard();
 
+    // ---- objects in their hierarchy (WorldHierarchy.cpp)
     SceneObject* NewObject(std::string name, Transform* parent, Scene* scene, bool isTemplate);
     void AttachRoot(SceneObject* obj, Scene* scene, int index = -1);
     void DetachFromParent(SceneObject* obj);
@@ -220,13 +222,23 @@ private:
     static std::vector<SceneObject*> Subtree(SceneObject* root, bool includeInactive);
     void ActivatePass(SceneObject* root);
     void DeactivatePass(SceneObject* root);
-    void WakeComponent(Component* c);
-    void QueueStart(Component* c);
+
+    // ---- copies of templates (WorldInstantiate.cpp)
+    SceneObject* InstantiateTree(const SceneObject& original, Transform* parent,
+                                 const std::pair<Vector3, Quaternion>* pose);
+    SceneObject* CloneTree(const SceneObject& src, Transform* parent, RefRemap& remap,
+                           std::vector<std::pair<Component*, const Component*>>& pairs);
+
+    // ---- destruction (WorldTeardown.cpp)
     void Mark(Object* target);
     void MarkSubtree(SceneObject* obj);
     void TeardownObjects(const std::vector<SceneObject*>& roots);
     void TeardownComponent(Component* c);
     void ReleaseComponent(Component* c);
+
+    // ---- scenes, scene order, frame lists and the type index (WorldScenes.cpp)
+    Scene* EnsureActiveScene();
+    void RebuildLoadedView();
     void IndexComponent(Component* c);
     void UnindexComponent(Component* c);
     void EnsureOrder();
@@ -237,13 +249,9 @@ private:
     void NoteFrameComponent(Component* c);
     void RebuildSceneLists(Scene* s);
     void PurgeDeadEntries();
+
+    // ---- queries (WorldQueries.cpp)
     const std::vector<const TypeInfo*>& TypesDerivedFrom(const TypeInfo* t);
-    SceneObject* InstantiateTree(const SceneObject& original, Transform* parent,
-                                 const std::pair<Vector3, Quaternion>* pose);
-    SceneObject* CloneTree(const SceneObject& src, Transform* parent, RefRemap& remap,
-                           std::vector<std::pair<Component*, const Component*>>& pairs);
-    Scene* EnsureActiveScene();
-    void RebuildLoadedView();
 
     WorldOptions options_;
     TimeState time_;
@@ -269,8 +277,7 @@ private:
     std::unordered_map<const TypeInfo*, std::vector<const TypeInfo*>> derivedCache_;
     bool orderDirty_ = true;
     bool orderAppendable_ = true;  // false with more loaded scenes than order keys have room for
-    bool startQueueNeedsPurge_ = false;
-    std::vector<Component*> startQueue_;
+    Lifecycle lifecycle_;
     std::vector<Scene*> passScenes_;
     bool trackMoves_ = false;
     std::vector<ObjectHandle> movedTransforms_;

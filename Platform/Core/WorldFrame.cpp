@@ -13,10 +13,6 @@ double World::WallSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-void World::Call(Component* c, void (Component::*callback)(), const char* name) {
-    GuardedCall(c, name, [&] { (c->*callback)(); });
-}
-
 template <class Hook>
 void World::RunServices(Hook hook, const char* name) {
     for (WorldService* s : std::vector<WorldService*>(serviceOrder_))
@@ -32,7 +28,7 @@ void World::Frame(double unscaledStep) {
     AdvanceTime(unscaledStep);
     RunServices(&WorldService::OnFrameBegin, "OnFrameBegin");
     RunServices(&WorldService::OnSceneLoads, "OnSceneLoads");
-    RunStarts();
+    lifecycle_.RunStarts([this](const SceneObject* o) { return OrderOf(o); });
     if (time_.deltaTime > 0) RunServices(&WorldService::OnPhysics, "OnPhysics");
     RunServices(&WorldService::OnBeforeUpdate, "OnBeforeUpdate");
     RunUpdates(false);
@@ -62,32 +58,6 @@ void World::AdvanceTime(double step) {
     time_.realtime = options_.realtime ? WallSeconds() - wallStart_ : time_.realtime + unscaled;
 }
 
-void World::RunStarts() {
-    if (startQueue_.empty()) return;
-    std::vector<Component*> queued;
-    queued.swap(startQueue_);
-    EnsureOrder();
-    std::stable_sort(queued.begin(), queued.end(), [this](const Component* a, const Component* b) {
-        uint32_t oa = OrderOf(a->owner_), ob = OrderOf(b->owner_);
-        if (oa != ob) return oa < ob;
-        return a->sequence_ < b->sequence_;
-    });
-    // The snapshot: what is due when the step begins. A component enabled or woken by one of these
-    // Starts queues again and starts in the next frame; one disabled or destroyed by an earlier
-    // Start of this pass is skipped.
-    auto due = [](const Component* c) {
-        return !c->tornDown_ && !c->tearingDown_ && !c->marked_ && !c->started_ && c->awoken_ &&
-               c->enableRan_;
-    };
-    for (Component* c : queued) c->pendingStart_ = false;
-    std::erase_if(queued, [&](const Component* c) { return !due(c); });
-    for (Component* c : queued) {
-        if (!due(c) || c->pendingStart_) continue;
-        c->started_ = true;
-        Call(c, &Component::Start, "Start");
-    }
-}
-
 void World::RunUpdates(bool late) {
     EnsureOrder();
     // The scenes and the length of each list are fixed when the pass begins; components added
@@ -108,11 +78,11 @@ void World::RunUpdates(bool late) {
             try {
                 for (; i < n; ++i) {
                     Component* c = list[i];
-                    if (!c->started_ || !c->enableRan_ || c->marked_ || c->tornDown_) continue;
+                    if (!c->life().CanUpdate()) continue;
                     if (late)
-                        c->LateUpdate();
+                        Lifecycle::LateUpdate(c);
                     else
-                        c->Update();
+                        Lifecycle::Update(c);
                 }
             } catch (...) {
                 ReportCurrentException(list[i], late ? "LateUpdate" : "Update");
@@ -170,22 +140,13 @@ void World::FlushGraveyard() {
 }
 
 void World::DeliverTrigger(SceneObject* target, TriggerPhase phase, Collider* other) {
-    if (!target || target->tornDown_ || target->marked_) return;
+    if (!target || !target->life().CanReceive()) return;
     for (Component* c : std::vector<Component*>(target->components_)) {
-        if (c->tornDown_ || c->tearingDown_ || c->marked_ || !(c->callbacks_ & kCallbackTriggers) ||
-            !c->enableRan_)
+        const LifeState& life = c->life();
+        if (!(Lifecycle::Callbacks(c) & kCallbackTriggers) || !life.CanReceive() ||
+            !life.IsEnabledAndActive())
             continue;
-        switch (phase) {
-            case TriggerPhase::Enter:
-                GuardedCall(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
-                break;
-            case TriggerPhase::Stay:
-                GuardedCall(c, "OnTriggerStay", [&] { c->OnTriggerStay(other); });
-                break;
-            case TriggerPhase::Exit:
-                GuardedCall(c, "OnTriggerExit", [&] { c->OnTriggerExit(other); });
-                break;
-        }
+        Lifecycle::Trigger(c, phase, other);
     }
 }
 

@@ -21,22 +21,19 @@ SceneObject* World::NewObject(std::string name, Transform* parent, Scene* scene,
     auto* obj = new SceneObject(this, std::move(name));
     objects_.insert(obj);
     auto* t = new Transform();
-    t->owner_ = obj;
-    t->sequence_ = nextComponentSequence_++;
-    t->awoken_ = true;
+    Lifecycle::AttachTransform(t, obj, nextComponentSequence_++, buildDepth_ > 0);
     obj->transform_ = t;
     obj->components_.push_back(t);
     IndexComponent(t);
     obj->isTemplate_ = isTemplate || (parent && parent->sceneObject()->isTemplate_);
-    obj->pendingBuild_ = buildDepth_ > 0;
     if (parent) {
         SceneObject* p = parent->sceneObject();
         t->parent_ = parent;
         parent->children_.push_back(t);
         obj->scene_ = p->scene_;
         obj->activeInHierarchy_ = !obj->isTemplate_ && p->activeInHierarchy_;
-        if (p->marked_) {
-            obj->marked_ = true;
+        if (p->life().IsMarked()) {
+            Lifecycle::MarkObject(obj);
             pendingDestroy_.push_back(obj->handle());
         }
     } else {
@@ -101,7 +98,7 @@ void World::SetSceneRecursive(SceneObject* obj, Scene* scene) {
 }
 
 Component* World::AddComponent(SceneObject* obj, const TypeInfo* type) {
-    if (!obj || obj->tornDown_ || !type) return nullptr;
+    if (!obj || obj->life().IsGone() || !type) return nullptr;
     if (!type->createObject) {
         Log::Error("AddComponent: {0} cannot be created.",
                    type->name.empty() ? std::string("type") : type->name);
@@ -119,52 +116,28 @@ Component* World::AddComponent(SceneObject* obj, const TypeInfo* type) {
         delete made;
         return nullptr;
     }
-    c->owner_ = obj;
-    c->sequence_ = nextComponentSequence_++;
-    c->callbacks_ = type->callbackMask;
-    c->marked_ = obj->marked_;
+    Lifecycle::Attach(c, obj, nextComponentSequence_++, type->callbackMask);
     obj->components_.push_back(c);
     IndexComponent(c);
-    if (obj->activeInHierarchy_ && !obj->pendingBuild_ && !obj->marked_ && !obj->isTemplate_)
-        WakeComponent(c);
+    if (obj->activeInHierarchy_ && !obj->life().IsBuilding() && !obj->life().IsMarked() && !obj->isTemplate_)
+        lifecycle_.Wake(c);
     return c;
 }
 
-void World::WakeComponent(Component* c) {
-    SceneObject* o = c->owner_;
-    if (c->marked_ || c->tornDown_ || !o->activeInHierarchy_) return;
-    if (!c->awoken_) {
-        c->awoken_ = true;
-        Call(c, &Component::Awake, "Awake");
-    }
-    if (c->marked_ || o->marked_ || c->tornDown_) return;
-    if (c->enabled_ && !c->enableRan_ && o->activeInHierarchy_) {
-        c->enableRan_ = true;
-        Call(c, &Component::OnEnable, "OnEnable");
-        QueueStart(c);
-    }
-}
-
-void World::QueueStart(Component* c) {
-    if (c->started_ || c->pendingStart_) return;
-    c->pendingStart_ = true;
-    startQueue_.push_back(c);
-}
-
 void World::RefreshActiveInHierarchy(SceneObject* obj, bool parentActive) {
-    obj->activeInHierarchy_ = !obj->isTemplate_ && parentActive && obj->activeSelf_ && !obj->tornDown_;
+    obj->activeInHierarchy_ = !obj->isTemplate_ && parentActive && obj->activeSelf_ && !obj->life().IsGone();
     for (Transform* c : obj->transform_->children_)
         RefreshActiveInHierarchy(c->sceneObject(), obj->activeInHierarchy_);
 }
 
 void World::SetActive(SceneObject* obj, bool value) {
-    if (obj->tornDown_ || obj->activeSelf_ == value) return;
+    if (obj->life().IsGone() || obj->activeSelf_ == value) return;
     SceneObject* parent = obj->parentObject();
     bool parentActive = parent ? parent->activeInHierarchy_ : true;
     bool was = obj->activeInHierarchy_;
     obj->activeSelf_ = value;
     if (obj->isTemplate_) return;
-    if (obj->pendingBuild_ && buildDepth_ > 0) {
+    if (obj->life().IsBuilding() && buildDepth_ > 0) {
         // Still being constructed: the build pass wakes it at its turn.
         RefreshActiveInHierarchy(obj, parentActive);
         return;
@@ -191,12 +164,12 @@ std::vector<SceneObject*> World::Subtree(SceneObject* root, bool includeInactive
 void World::ActivatePass(SceneObject* root) {
     std::vector<SceneObject*> order = Subtree(root, false);
     for (SceneObject* o : order) {
-        if (o->tornDown_ || o->marked_ || !o->activeInHierarchy_) continue;
-        o->pendingBuild_ = false;
+        if (!o->life().CanReceive() || !o->activeInHierarchy_) continue;
+        Lifecycle::SetBuilding(o, false);
         std::vector<Component*> comps = o->components_;
         for (Component* c : comps) {
-            if (o->marked_ || !o->activeInHierarchy_) break;
-            WakeComponent(c);
+            if (o->life().IsMarked() || !o->activeInHierarchy_) break;
+            lifecycle_.Wake(c);
         }
     }
 }
@@ -208,38 +181,22 @@ void World::DeactivatePass(SceneObject* root) {
     RefreshActiveInHierarchy(root, parent ? parent->activeInHierarchy_ : true);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         SceneObject* o = *it;
-        if (o->tornDown_) continue;
+        if (o->life().IsGone()) continue;
         std::vector<Component*> comps = o->components_;
-        for (Component* c : comps) {
-            if (c->tornDown_ || !c->enableRan_) continue;
-            c->enableRan_ = false;
-            Call(c, &Component::OnDisable, "OnDisable");
-        }
+        for (Component* c : comps) Lifecycle::Disable(c);
     }
     for (SceneObject* o : order)
-        if (!o->tornDown_ && !o->activeInHierarchy_)
+        if (!o->life().IsGone() && !o->activeInHierarchy_)
             for (Component* c : std::vector<Component*>(o->components_)) StopAllRoutines(c);
 }
 
 void World::SetEnabled(Component* c, bool value) {
-    if (c->enabled_ == value || c->tornDown_) return;
-    c->enabled_ = value;
-    SceneObject* o = c->owner_;
-    if (value) {
-        if (o->activeInHierarchy_ && c->awoken_ && !c->marked_ && !c->enableRan_) {
-            c->enableRan_ = true;
-            Call(c, &Component::OnEnable, "OnEnable");
-            QueueStart(c);
-        }
-    } else if (c->enableRan_) {
-        c->enableRan_ = false;
-        Call(c, &Component::OnDisable, "OnDisable");
-    }
+    lifecycle_.SetEnabled(c, value);
 }
 
 void World::Reparent(Transform* t, Transform* newParent, bool worldPositionStays) {
     SceneObject* obj = t->sceneObject();
-    if (obj->tornDown_ || t->parent_ == newParent) return;
+    if (obj->life().IsGone() || t->parent_ == newParent) return;
     if (newParent && newParent->IsChildOf(t)) {
         Log::Error("SetParent: {0} cannot become a child of its own descendant.", obj->name());
         return;
@@ -280,7 +237,7 @@ void World::Reparent(Transform* t, Transform* newParent, bool worldPositionStays
 }
 
 void World::KeepAlive(SceneObject* obj) {
-    if (!obj || obj->tornDown_) return;
+    if (!obj || obj->life().IsGone()) return;
     SceneObject* root = obj->transform_->root()->sceneObject();
     if (root->scene_ == persistent_.get() || root->isTemplate_) return;
     DetachFromParent(root);

@@ -1,6 +1,5 @@
 #include "Platform/Core/World.h"
 
-
 namespace platform {
 
 SceneObject* World::CloneTree(const SceneObject& src, Transform* parent, RefRemap& remap,
@@ -16,15 +15,13 @@ SceneObject* World::CloneTree(const SceneObject& src, Transform* parent, RefRema
     remap.map[RefRemap::Key(src.handle())] = copy->handle();
     remap.map[RefRemap::Key(src.transform_->handle())] = copy->transform_->handle();
     for (Component* sc : src.components_) {
-        if (sc == src.transform_ || sc->tornDown_) continue;
+        if (sc == src.transform_ || sc->life().IsGone()) continue;
         const TypeInfo* type = sc->GetType();
         if (!type->createObject) continue;
         auto* c = dynamic_cast<Component*>(type->createObject());
         if (!c) continue;
-        c->owner_ = copy;
-        c->sequence_ = nextComponentSequence_++;
-        c->callbacks_ = type->callbackMask;
-        c->enabled_ = sc->enabled_;
+        Lifecycle::Attach(c, copy, nextComponentSequence_++, type->callbackMask);
+        Lifecycle::CopyEnabled(c, sc);
         copy->components_.push_back(c);
         IndexComponent(c);
         remap.map[RefRemap::Key(sc->handle())] = c->handle();
@@ -72,13 +69,13 @@ void World::EndBuild(const std::vector<SceneObject*>& roots) {
     if (buildDepth_ > 0) --buildDepth_;
     std::vector<SceneObject*> snapshot = roots;
     for (SceneObject* r : snapshot) {
-        if (r->tornDown_ || r->marked_) continue;
+        if (!r->life().CanReceive()) continue;
         if (r->activeInHierarchy_) ActivatePass(r);
     }
     // Objects that stay inactive keep waiting for their first activation.
     for (SceneObject* r : snapshot)
         r->VisitSubtree(true, [](const SceneObject* o) {
-            const_cast<SceneObject*>(o)->pendingBuild_ = false;
+            Lifecycle::SetBuilding(const_cast<SceneObject*>(o), false);
             return true;
         });
 }

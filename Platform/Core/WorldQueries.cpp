@@ -20,15 +20,16 @@ std::vector<Component*> World::FindObjectsByType(const TypeInfo* type, bool incl
         auto it = byType_.find(t);
         if (it == byType_.end()) continue;
         for (Component* c : it->second) {
-            const SceneObject* o = c->owner_;
-            if (c->tornDown_ || o->order_ == UINT32_MAX) continue;
+            const SceneObject* o = c->sceneObject();
+            if (c->life().IsGone() || o->order_ == UINT32_MAX) continue;
             if (!includeInactive && !o->activeInHierarchy_) continue;
             out.push_back(c);
         }
     }
     std::sort(out.begin(), out.end(), [](const Component* a, const Component* b) {
-        if (a->owner_->order_ != b->owner_->order_) return a->owner_->order_ < b->owner_->order_;
-        return a->sequence_ < b->sequence_;
+        if (a->sceneObject()->order_ != b->sceneObject()->order_)
+            return a->sceneObject()->order_ < b->sceneObject()->order_;
+        return Lifecycle::Sequence(a) < Lifecycle::Sequence(b);
     });
     return out;
 }
@@ -40,11 +41,12 @@ Component* World::FindFirstObjectByType(const TypeInfo* type, bool includeInacti
         auto it = byType_.find(t);
         if (it == byType_.end()) continue;
         for (Component* c : it->second) {
-            const SceneObject* o = c->owner_;
-            if (c->tornDown_ || o->order_ == UINT32_MAX) continue;
+            const SceneObject* o = c->sceneObject();
+            if (c->life().IsGone() || o->order_ == UINT32_MAX) continue;
             if (!includeInactive && !o->activeInHierarchy_) continue;
-            if (!best || o->order_ < best->owner_->order_ ||
-                (o->order_ == best->owner_->order_ && c->sequence_ < best->sequence_))
+            if (!best || o->order_ < best->sceneObject()->order_ ||
+                (o->order_ == best->sceneObject()->order_ &&
+                 Lifecycle::Sequence(c) < Lifecycle::Sequence(best)))
                 best = c;
         }
     }
@@ -58,8 +60,8 @@ size_t World::CountByType(const TypeInfo* type, bool includeInactive) {
         auto it = byType_.find(t);
         if (it == byType_.end()) continue;
         for (Component* c : it->second)
-            if (!c->tornDown_ && c->owner_->order_ != UINT32_MAX &&
-                (includeInactive || c->owner_->activeInHierarchy_))
+            if (!c->life().IsGone() && c->sceneObject()->order_ != UINT32_MAX &&
+                (includeInactive || c->sceneObject()->activeInHierarchy_))
                 ++n;
     }
     return n;
@@ -69,7 +71,7 @@ std::vector<SceneObject*> World::AllObjects(bool includeInactive) {
     std::vector<SceneObject*> out;
     auto visit = [&](SceneObject* root) {
         root->VisitSubtree(includeInactive, [&](const SceneObject* o) {
-            if (!o->tornDown_) out.push_back(const_cast<SceneObject*>(o));
+            if (!o->life().IsGone()) out.push_back(const_cast<SceneObject*>(o));
             return true;
         });
     };
@@ -99,7 +101,7 @@ SceneObject* World::FindByPath(std::string_view path) {
     std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     auto tryRoots = [&](const std::vector<SceneObject*>& roots) -> SceneObject* {
         for (SceneObject* r : roots) {
-            if (r->tornDown_ || r->name_ != first) continue;
+            if (r->life().IsGone() || r->name_ != first) continue;
             if (rest.empty()) return r;
             if (Transform* t = r->transform_->Find(rest)) return t->sceneObject();
         }

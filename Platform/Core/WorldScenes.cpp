@@ -52,7 +52,7 @@ void World::EnsureOrder() {
         for (SceneObject* r : s->roots_)
             r->VisitSubtree(true, [&](const SceneObject* co) {
                 auto* o = const_cast<SceneObject*>(co);
-                if (!o->tornDown_) o->order_ = ++next;
+                if (!o->life().IsGone()) o->order_ = ++next;
                 return true;
             });
         s->lastOrder_ = next;
@@ -78,9 +78,9 @@ void World::PlaceInOrder(SceneObject* obj) {
 }
 
 void World::NoteFrameComponent(Component* c) {
-    const uint32_t kinds = c->callbacks_ & (kCallbackUpdate | kCallbackLateUpdate);
+    const uint32_t kinds = Lifecycle::Callbacks(c) & (kCallbackUpdate | kCallbackLateUpdate);
     if (!kinds) return;
-    SceneObject* o = c->owner_;
+    SceneObject* o = c->sceneObject();
     Scene* s = o->scene_;
     if (o->isTemplate_ || !s || !s->loaded_ || s->listsDirty_) return;
     if (orderDirty_ || o->order_ != s->lastOrder_ || !o->transform_->children_.empty()) {
@@ -98,11 +98,12 @@ void World::RebuildSceneLists(Scene* s) {
     s->lateUpdateList_.clear();
     for (SceneObject* r : s->roots_)
         r->VisitSubtree(true, [&](const SceneObject* o) {
-            if (o->tornDown_) return true;
+            if (o->life().IsGone()) return true;
             for (Component* c : o->components_) {
-                if (c->tornDown_) continue;
-                if (c->callbacks_ & kCallbackUpdate) s->updateList_.push_back(c);
-                if (c->callbacks_ & kCallbackLateUpdate) s->lateUpdateList_.push_back(c);
+                if (c->life().IsGone()) continue;
+                const uint32_t callbacks = Lifecycle::Callbacks(c);
+                if (callbacks & kCallbackUpdate) s->updateList_.push_back(c);
+                if (callbacks & kCallbackLateUpdate) s->lateUpdateList_.push_back(c);
             }
             return true;
         });
@@ -110,17 +111,14 @@ void World::RebuildSceneLists(Scene* s) {
 
 // Before torn-down components are freed: no list may point at them afterwards.
 void World::PurgeDeadEntries() {
-    auto dead = [](const Component* c) { return c->tornDown_; };
+    auto dead = [](const Component* c) { return c->life().IsGone(); };
     if (orderDirty_) {
         // The order changed: lists may hold components that have moved to another scene since.
         // Every list is rebuilt before its next use anyway.
         for (auto& s : scenes_) s->listsNeedPurge_ = s->listsDirty_ = true;
         persistent_->listsNeedPurge_ = persistent_->listsDirty_ = true;
     }
-    if (startQueueNeedsPurge_) {
-        std::erase_if(startQueue_, dead);
-        startQueueNeedsPurge_ = false;
-    }
+    lifecycle_.PurgeStartQueue();
     auto purge = [&](Scene* s) {
         if (!s->listsNeedPurge_) return;
         s->listsNeedPurge_ = false;
@@ -157,7 +155,7 @@ void World::IndexComponent(Component* c) {
     const TypeInfo* t = c->GetType();
     auto [it, inserted] = byType_.try_emplace(t);
     if (inserted) derivedCache_.clear();
-    c->typeSlot_ = static_cast<uint32_t>(it->second.size());
+    Lifecycle::SetTypeSlot(c, static_cast<uint32_t>(it->second.size()));
     it->second.push_back(c);
     NoteFrameComponent(c);
 }
@@ -166,10 +164,10 @@ void World::UnindexComponent(Component* c) {
     auto it = byType_.find(c->GetType());
     if (it == byType_.end()) return;
     auto& v = it->second;
-    size_t slot = c->typeSlot_;
+    size_t slot = Lifecycle::TypeSlot(c);
     if (slot >= v.size() || v[slot] != c) return;
     v[slot] = v.back();
-    v[slot]->typeSlot_ = static_cast<uint32_t>(slot);
+    Lifecycle::SetTypeSlot(v[slot], static_cast<uint32_t>(slot));
     v.pop_back();
 }
 

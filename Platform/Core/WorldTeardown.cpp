@@ -18,35 +18,34 @@ void World::Destroy(Object* target, float delaySeconds) {
 
 void World::Mark(Object* target) {
     if (auto* so = dynamic_cast<SceneObject*>(target)) {
-        if (so->marked_ || so->tornDown_) return;
+        if (so->life().IsMarked() || so->life().IsGone()) return;
         MarkSubtree(so);
         pendingDestroy_.push_back(so->handle());
     } else if (auto* c = dynamic_cast<Component*>(target)) {
-        if (c->marked_ || c->tornDown_) return;
+        if (c->life().IsMarked() || c->life().IsGone()) return;
         if (dynamic_cast<Transform*>(c)) {
             Log::Error("Destroy: a Transform cannot be destroyed on its own ({0}).", c->name());
             return;
         }
-        c->marked_ = true;
+        Lifecycle::Mark(c);
         pendingDestroy_.push_back(c->handle());
     }
 }
 
 void World::MarkSubtree(SceneObject* obj) {
-    obj->marked_ = true;
-    for (Component* c : obj->components_) c->marked_ = true;
+    for (Component* c : obj->components_) Lifecycle::Mark(c);  // its transform among them: the object too
     for (Transform* child : obj->transform_->children_) MarkSubtree(child->sceneObject());
 }
 
 void World::DestroyImmediate(Object* target) {
     if (!target) return;
     if (auto* so = dynamic_cast<SceneObject*>(target)) {
-        if (so->tornDown_ || so->tearingDown_) return;
+        if (so->life().IsTearingDown()) return;
         MarkSubtree(so);
         TeardownObjects({so});
     } else if (auto* c = dynamic_cast<Component*>(target)) {
-        if (c->tornDown_ || c->tearingDown_ || dynamic_cast<Transform*>(c)) return;
-        c->marked_ = true;
+        if (c->life().IsTearingDown() || dynamic_cast<Transform*>(c)) return;
+        Lifecycle::Mark(c);
         TeardownComponent(c);
     }
 }
@@ -54,44 +53,40 @@ void World::DestroyImmediate(Object* target) {
 void World::TeardownObjects(const std::vector<SceneObject*>& given) {
     std::vector<SceneObject*> roots;
     for (SceneObject* r : given)
-        if (!r->tornDown_ && !r->tearingDown_) roots.push_back(r);
+        if (!r->life().IsTearingDown()) roots.push_back(r);
     // Post-order (children first) over every root, roots in the given order. Everything in it is
     // marked as being torn down before the first callback runs, so that a Destroy or
     // DestroyImmediate of any of it from inside those callbacks does nothing more; a subtree that
     // an enclosing teardown already holds is left to that one.
     std::vector<SceneObject*> order;
     std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
-        if (o->tearingDown_ || o->tornDown_) return;
-        o->tearingDown_ = true;
-        for (Component* c : o->components_) c->tearingDown_ = true;
+        if (o->life().IsTearingDown()) return;
+        for (Component* c : o->components_) Lifecycle::BeginTeardown(c);  // the transform: the object too
         for (Transform* c : std::vector<Transform*>(o->transform_->children_)) collect(c->sceneObject());
         order.push_back(o);
     };
     for (SceneObject* r : roots) collect(r);
     for (SceneObject* o : order)
-        for (Component* c : std::vector<Component*>(o->components_))
-            if (c->enableRan_ && !c->tornDown_) {
-                c->enableRan_ = false;
-                Call(c, &Component::OnDisable, "OnDisable");
-            }
+        for (Component* c : std::vector<Component*>(o->components_)) Lifecycle::Disable(c);
     for (SceneObject* o : order)
         for (Component* c : std::vector<Component*>(o->components_)) {
-            if (c->tornDown_ || c->destroyRan_) continue;
-            c->destroyRan_ = true;
+            if (c->life().IsGone() || c->life().IsDestroyCalled()) continue;
             StopAllRoutines(c);
             CancelInvoke(c, {}, true);
-            if (c->awoken_) Call(c, &Component::OnDestroy, "OnDestroy");
+            Lifecycle::RunOnDestroy(c);
         }
     // Children made during teardown go with their parents.
     std::vector<SceneObject*> all;
     for (SceneObject* r : roots)
-        if (!r->tornDown_) {
+        if (!r->life().IsGone()) {
             std::vector<SceneObject*> sub = Subtree(r, true);
             all.insert(all.end(), sub.begin(), sub.end());
         }
     for (SceneObject* o : all) {
-        for (Component* c : o->components_) ReleaseComponent(c);
-        o->tornDown_ = true;
+        // The transform goes last: the object is gone with it.
+        for (Component* c : o->components_)
+            if (c != o->transform_) ReleaseComponent(c);
+        ReleaseComponent(o->transform_);
         o->activeInHierarchy_ = false;
         o->ReleaseHandle();
     }
@@ -112,41 +107,31 @@ void World::TeardownObjects(const std::vector<SceneObject*>& given) {
         }
         graveyard_.push_back(r);
     }
-    for (Scene* sc : scenes) std::erase_if(sc->roots_, [](const SceneObject* o) { return o->tornDown_; });
+    for (Scene* sc : scenes)
+        std::erase_if(sc->roots_, [](const SceneObject* o) { return o->life().IsGone(); });
 }
 
 void World::ReleaseComponent(Component* c) {
-    if (c->tornDown_) return;
-    c->tornDown_ = true;
-    c->enableRan_ = false;
-    StopAllRoutines(c);
+    if (c->life().IsGone()) return;
     // Left in the start queue and the frame lists (which skip it) until the graveyard is flushed.
-    if (c->pendingStart_) {
-        c->pendingStart_ = false;
-        startQueueNeedsPurge_ = true;
-    }
-    if (c->callbacks_ & (kCallbackUpdate | kCallbackLateUpdate))
-        if (Scene* s = c->owner_->scene_) s->listsNeedPurge_ = true;
+    lifecycle_.Release(c);
+    StopAllRoutines(c);
+    if (Lifecycle::Callbacks(c) & (kCallbackUpdate | kCallbackLateUpdate))
+        if (Scene* s = c->sceneObject()->scene_) s->listsNeedPurge_ = true;
     UnindexComponent(c);
-    c->ReleaseHandle();
+    Lifecycle::EndRefs(c);
 }
 
 void World::TeardownComponent(Component* c) {
-    if (c->tornDown_ || c->tearingDown_) return;
-    c->tearingDown_ = true;
-    if (c->enableRan_) {
-        c->enableRan_ = false;
-        Call(c, &Component::OnDisable, "OnDisable");
-    }
+    if (c->life().IsTearingDown()) return;
+    Lifecycle::BeginTeardown(c);
+    Lifecycle::Disable(c);
     StopAllRoutines(c);
     CancelInvoke(c, {}, true);
-    if (!c->destroyRan_) {
-        c->destroyRan_ = true;
-        if (c->awoken_) Call(c, &Component::OnDestroy, "OnDestroy");
-    }
-    if (c->tornDown_) return;  // its object's teardown, run from OnDestroy, took it along
+    Lifecycle::RunOnDestroy(c);
+    if (c->life().IsGone()) return;  // its object's teardown, run from OnDestroy, took it along
     ReleaseComponent(c);
-    std::erase(c->owner_->components_, c);
+    std::erase(c->sceneObject()->components_, c);
     graveyard_.push_back(c);
 }
 

@@ -7,7 +7,7 @@
 namespace platform {
 
 bool RoutineScheduler::Resumable(const RoutineState* s) {
-    return s->running && !s->ownerComponent->marked_;
+    return s->running && s->ownerComponent->life().CanReceive();
 }
 
 bool RoutineScheduler::Ready(const ClockWait& w) const {
@@ -27,7 +27,7 @@ bool RoutineScheduler::Keep(RequestWait& w) {
     if (w.done) return false;
     RoutineState* state = w.state;
     if (!state->running) return false;
-    if (state->ownerComponent->marked_) return true;
+    if (!state->ownerComponent->life().CanReceive()) return true;
     const bool nextFrame = time_.frameCount > w.beginFrame;
     bool ready = false;
     switch (w.request.kind) {
@@ -74,7 +74,7 @@ void RoutineScheduler::RunWaits() {
         }
         const ClockWait& w = clock_[ci++];
         if (!w.state->running) continue;
-        if (w.state->ownerComponent->marked_ || !Ready(w)) {
+        if (!w.state->ownerComponent->life().CanReceive() || !Ready(w)) {
             clock_[kept++] = w;
             continue;
         }
@@ -96,7 +96,7 @@ void RoutineScheduler::RunEndOfFrame() {
         due.swap(endOfFrame_);
         for (const ClockWait& w : due) {
             if (!w.state->running) continue;
-            if (w.state->ownerComponent->marked_) {
+            if (!w.state->ownerComponent->life().CanReceive()) {
                 endOfFrame_.push_back(w);  // owner dies this frame: its teardown ends it
                 continue;
             }
@@ -128,7 +128,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
         state->running = false;
         return RoutineHandle(state);
     }
-    if (!owner || owner->marked_ || owner->tornDown_ || !owner->sceneObject()->activeInHierarchy()) {
+    if (!owner || !owner->life().CanReceive() || !owner->sceneObject()->activeInHierarchy()) {
         Log::Warning("StartRoutine: {0} is inactive or being destroyed; the routine does not run.",
                      owner ? owner->name() : std::string("null"));
         state->running = false;
@@ -138,8 +138,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     state->ownerComponent = owner;
     state->top = std::move(routine);
     state->top.handle().promise().state = state.get();
-    if (!owner->routines_) owner->routines_ = std::make_unique<std::vector<std::shared_ptr<RoutineState>>>();
-    owner->routines_->push_back(state);
+    OwnedBy(owner->handle()).push_back(state);
     Resume(state.get(), state->top.handle());
     return RoutineHandle(state);
 }
@@ -198,9 +197,8 @@ void RoutineScheduler::End(RoutineState* state) {
     if (!state->running) return;
     state->running = false;
     retired_.push_back(state->shared_from_this());
-    auto* owner = static_cast<Component*>(Object::Resolve(state->owner));
-    if (owner && owner->routines_) {
-        auto& list = *owner->routines_;
+    if (state->owner.index < owned_.size()) {
+        auto& list = owned_[state->owner.index];
         for (auto it = list.begin(); it != list.end(); ++it)
             if (it->get() == state) {
                 list.erase(it);
@@ -230,10 +228,10 @@ void RoutineScheduler::Stop(const RoutineHandle& h) {
 }
 
 void RoutineScheduler::StopAll(Component* owner) {
-    if (!owner || !owner->routines_ || owner->routines_->empty()) return;
+    if (!owner || owner->handle().index >= owned_.size() || owned_[owner->handle().index].empty()) return;
     // Taken out first so that ending each one does not search the owner's list.
     std::vector<std::shared_ptr<RoutineState>> list;
-    list.swap(*owner->routines_);
+    list.swap(owned_[owner->handle().index]);
     for (auto& s : list) {
         if (!s->running) continue;
         if (s->executing) {
@@ -266,6 +264,12 @@ void RoutineScheduler::Clear() {
     immediate_.clear();
     immediateHead_ = 0;
     retired_.clear();
+    owned_.clear();
+}
+
+std::vector<std::shared_ptr<RoutineState>>& RoutineScheduler::OwnedBy(ObjectHandle owner) {
+    if (owner.index >= owned_.size()) owned_.resize(owner.index + 1);
+    return owned_[owner.index];
 }
 
 }  // namespace platform

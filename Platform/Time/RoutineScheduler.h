@@ -94,6 +94,9 @@ private:
     std::vector<Resumption> immediate_;
     size_t immediateHead_ = 0;
     std::vector<std::shared_ptr<RoutineState>> retired_;
+    // The running routines of each owner, by the owner's handle index (emptied by its teardown).
+    std::vector<std::vector<std::shared_ptr<RoutineState>>> owned_;
+    std::vector<std::shared_ptr<RoutineState>>& OwnedBy(ObjectHandle owner);
     bool draining_ = false;
     uint64_t nextId_ = 1;
     uint64_t nextOrder_ = 1;

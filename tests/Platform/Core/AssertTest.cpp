@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "Platform/Core/Result.h"
 #include "Platform/Core/World.h"
@@ -44,6 +46,28 @@ TEST_F(AssertTest, AnAbsentRefDereferencedFailsWhereverItIsDereferenced) {
     }
     Ref<SceneObject> present = Spawn("Here");
     EXPECT_EQ(present->name(), "Here");
+}
+
+TEST_F(AssertTest, ACallThatChangesTheWorldThroughAStalePointerFails) {
+    ThrowingAsserts asserts;
+    SceneObject* o = Spawn<Behaviour>("Stale");
+    Behaviour* b = o->GetComponent<Behaviour>();
+    world().DestroyImmediate(o);  // its memory stays until the end of the next frame
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"SetActive", [&] { o->SetActive(false); }},
+        {"AddComponent", [&] { o->AddComponent<Behaviour>(); }},
+        {"SetParent", [&] { o->transform()->SetParent(nullptr); }},
+        {"SetEnabled", [&] { b->SetEnabled(false); }},
+        {"StartRoutine", [&] { b->StartRoutine(Routine()); }},
+        {"Invoke", [&] { b->Invoke("SetEnabled", 1); }},
+        {"InvokeRepeating", [&] { b->InvokeRepeating("SetEnabled", 1, 1); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(call(), Misuse);
+    }
+    world().Destroy(o);  // destroying what is gone does nothing more
+    world().DestroyImmediate(b);
 }
 
 TEST(AssertDeathTest, TheDefaultHandlerEndsTheProcessNamingTheMisuse) {
