@@ -4,7 +4,6 @@
 #include "Platform/App/Url.h"
 #include "Platform/App/UrlOpener.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Quality/DeviceProfiles.h"
 
 namespace platform {
 
@@ -18,8 +17,18 @@ const std::string& Application::productName() {
     return n;
 }
 
+namespace {
+RuntimePlatform& CurrentPlatform() {
+    static RuntimePlatform p = RuntimePlatform::LinuxPlayer;
+    return p;
+}
+}  // namespace
+
 RuntimePlatform Application::platform() {
-    return DeviceProfiles::Current().platform;
+    return CurrentPlatform();
+}
+void Application::SetPlatform(RuntimePlatform p) {
+    CurrentPlatform() = p;
 }
 
 bool Application::isEditor() {

@@ -26,8 +26,10 @@ public:
     // The build version (the project's version number, "1.0.0").
     static const std::string& version();
     static const std::string& productName();
-    // From the device profile.
+    // The device's platform, process-wide; the device profile in force sets it
+    // (Quality/DeviceProfiles.h), LinuxPlayer until one does.
     static RuntimePlatform platform();
+    static void SetPlatform(RuntimePlatform p);
     static bool isEditor();
     static bool isMobilePlatform();
 

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/Audio/AssetValue.h"
 #include "Platform/Core/Component.h"
+#include "Platform/Resources/AssetValue.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "Platform/Audio/AssetFiles.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Resources/AssetFiles.h"
 
 namespace platform {
 namespace {

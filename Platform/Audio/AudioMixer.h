@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Audio/AssetValue.h"
 #include "Platform/Core/Component.h"
+#include "Platform/Resources/AssetValue.h"
 
 namespace platform {
 

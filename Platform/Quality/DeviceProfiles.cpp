@@ -1,5 +1,6 @@
 #include "Platform/Quality/DeviceProfiles.h"
 
+#include "Platform/App/Application.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Quality/DisplayService.h"
 
@@ -53,12 +54,14 @@ bool DeviceProfiles::Select(std::string_view model) {
         return false;
     }
     CurrentProfile() = *p;
+    Application::SetPlatform(p->platform);
     DisplayService::ProfileChanged();
     return true;
 }
 
 void DeviceProfiles::Use(DeviceProfile profile) {
     CurrentProfile() = std::move(profile);
+    Application::SetPlatform(CurrentProfile().platform);
     DisplayService::ProfileChanged();
 }
 

@@ -4,8 +4,8 @@
 
 #include <unordered_map>
 
-#include "Platform/Audio/AssetFiles.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Resources/AssetFiles.h"
 
 namespace platform {
 namespace {

@@ -20,10 +20,10 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Audio/AssetValue.h"
 #include "Platform/Core/Color.h"
 #include "Platform/Rendering/Shader.h"
 #include "Platform/Rendering/Texture.h"
+#include "Platform/Resources/AssetValue.h"
 
 namespace platform {
 

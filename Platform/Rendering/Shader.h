@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/Audio/AssetValue.h"
 #include "Platform/Core/Component.h"
+#include "Platform/Resources/AssetValue.h"
 
 namespace platform {
 

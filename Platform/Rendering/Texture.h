@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/Audio/AssetValue.h"
 #include "Platform/Core/Component.h"
+#include "Platform/Resources/AssetValue.h"
 
 namespace platform {
 

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <limits>
 
-#include "Platform/Dialogue/DialogueFuzz.h"
 #include "Platform/Dialogue/DialogueSaveData.h"
 #include "Platform/Dialogue/DialogueSystem.h"
 #include "Platform/Dialogue/RecordText.h"
 #include "Platform/Packwarden/Packwarden.h"
-#include "Platform/Packwarden/PackwardenFuzz.h"
 #include "Support/TestWorld.h"
+#include "fuzz/Checks/DialogueChecks.h"
+#include "fuzz/Checks/InventoryChecks.h"
 
 using namespace platform;
 using namespace platform::dialogue;

@@ -1,4 +1,4 @@
-#include "Platform/Dialogue/DialogueFuzz.h"
+#include "fuzz/Checks/DialogueChecks.h"
 
 #include <cstdlib>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "Platform/Audio/AssetFiles.h"
+#include "Platform/Resources/AssetFiles.h"
 
 #include <fstream>
 #include <iterator>

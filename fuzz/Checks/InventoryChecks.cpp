@@ -1,4 +1,4 @@
-#include "Platform/Packwarden/PackwardenFuzz.h"
+#include "fuzz/Checks/InventoryChecks.h"
 
 #include <string_view>
 
