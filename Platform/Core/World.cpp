@@ -13,7 +13,7 @@ World* World::Current() {
     return g_current;
 }
 
-World::World(WorldOptions options) : options_(options), routines_(*this, time_), delayedCalls_(time_) {
+World::World(WorldOptions options) : options_(options), routines_(time_), delayedCalls_(time_) {
     previous_ = g_current;
     g_current = this;
     persistent_ = std::make_unique<Scene>();

@@ -28,12 +28,16 @@ void World::Mark(Object* target) {
             return;
         }
         Lifecycle::Mark(c);
+        routines_.OwnerMarked(c);
         pendingDestroy_.push_back(c->handle());
     }
 }
 
 void World::MarkSubtree(SceneObject* obj) {
-    for (Component* c : obj->components_) Lifecycle::Mark(c);  // its transform among them: the object too
+    for (Component* c : obj->components_) {
+        Lifecycle::Mark(c);  // its transform among them: the object too
+        routines_.OwnerMarked(c);
+    }
     for (Transform* child : obj->transform_->children_) MarkSubtree(child->sceneObject());
 }
 
@@ -46,6 +50,7 @@ void World::DestroyImmediate(Object* target) {
     } else if (auto* c = dynamic_cast<Component*>(target)) {
         if (c->life().IsTearingDown() || dynamic_cast<Transform*>(c)) return;
         Lifecycle::Mark(c);
+        routines_.OwnerMarked(c);
         TeardownComponent(c);
     }
 }

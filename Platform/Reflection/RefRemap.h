@@ -21,7 +21,6 @@ struct RefRemap {
     }
 };
 
-
 // Points refs inside a copied member at the copies of their targets.
 template <class T>
 void RemapRefs(T& value, const RefRemap& remap) {

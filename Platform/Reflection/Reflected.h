@@ -27,8 +27,8 @@ public:                        \
 #define PLATFORM_CONCAT_INNER(a, b) a##b
 #define PLATFORM_CONCAT(a, b) PLATFORM_CONCAT_INNER(a, b)
 // Registers `Class` under `FullName` (namespace first, dot-separated) when the program starts.
-#define PLATFORM_REGISTER_TYPE(Class, FullName)                                                              \
-    namespace {                                                                                              \
-    [[maybe_unused]] const bool PLATFORM_CONCAT(kRegistered_,                                                \
+#define PLATFORM_REGISTER_TYPE(Class, FullName)                                                             \
+    namespace {                                                                                             \
+    [[maybe_unused]] const bool PLATFORM_CONCAT(kRegistered_,                                               \
                                                 __LINE__) = ::platform::RegisterReflected<Class>(FullName); \
     }

@@ -32,7 +32,6 @@ bool RegisterType(const char* fullName) {
     return true;
 }
 
-
 // What `PLATFORM_REGISTER_TYPE` runs: the registration, and for a component type the engine
 // callbacks it overrides (`EngineCallbacks`, declared by `PLATFORM_OBJECT`).
 template <class T>

@@ -1,8 +1,6 @@
 #include "Platform/Time/Routine.h"
 
 #include "Platform/Core/GuardedCall.h"
-#include "Platform/Core/Log.h"
-#include "Platform/Core/World.h"
 
 namespace platform {
 
@@ -31,24 +29,5 @@ void Routine::promise_type::unhandled_exception() {
 bool RoutineHandle::IsRunning() const {
     return state_ && state_->running;
 }
-
-namespace detail {
-namespace {
-bool Schedulable(RoutineState* state) {
-    if (state && state->world) return true;
-    Log::Error("A routine awaited outside StartRoutine; it will not resume.");
-    return false;
-}
-}  // namespace
-
-void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, int64_t frames,
-                    double seconds) {
-    if (Schedulable(state)) state->world->routines().Suspend(state, h, kind, frames, seconds);
-}
-
-void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitRequest request) {
-    if (Schedulable(state)) state->world->routines().Suspend(state, h, std::move(request));
-}
-}  // namespace detail
 
 }  // namespace platform

@@ -34,8 +34,7 @@
 
 namespace platform {
 
-class World;
-class Component;
+class RoutineScheduler;
 struct RoutineState;
 
 // A background operation (scene load, asset unload). Shared between its producer and waiters.
@@ -233,18 +232,23 @@ inline HandleAwaiter operator co_await(const RoutineHandle& h) {
     return {h};
 }
 
-// Shared state of one started routine.
-struct RoutineState : std::enable_shared_from_this<RoutineState> {
+// One started routine: its state and what its scheduler needs of its owner, in one record. Shared
+// between its scheduler (while it runs) and its handles.
+struct RoutineState {
     uint64_t id = 0;
-    World* world = nullptr;
+    RoutineScheduler* scheduler = nullptr;  // null: never started
     ObjectHandle owner;
-    Component* ownerComponent = nullptr;  // valid while running: the owner's teardown ends it first
-    std::coroutine_handle<> waiting;      // the coroutine suspended in a clock wait
+    std::coroutine_handle<> waiting;  // the coroutine suspended in a clock wait
     Routine top;
     bool running = true;     // not yet ended (finished or stopped)
-    bool executing = false;  // inside a resume right now
+    bool executing = false;  // inside a resume (or its wait condition) right now
     bool stopRequested = false;
-    int handleWaiters = 0;  // routines awaiting this one's handle
+    bool ownerMarked = false;  // its owner is marked for destruction: it resumes no more
+    int handleWaiters = 0;     // routines awaiting this one's handle
+    // The scheduler's: its own hold while it runs, and its owner's other routines.
+    std::shared_ptr<RoutineState> self;
+    RoutineState* prevOfOwner = nullptr;
+    RoutineState* nextOfOwner = nullptr;
 };
 
 }  // namespace platform

@@ -1,16 +1,32 @@
 #include "Platform/Time/RoutineScheduler.h"
 
+#include "Platform/Core/Component.h"
 #include "Platform/Core/GuardedCall.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Core/World.h"
+#include "Platform/Core/SceneObject.h"
 
 namespace platform {
 
-bool RoutineScheduler::Resumable(const RoutineState* s) {
-    return s->running && s->ownerComponent->life().CanReceive();
+namespace detail {
+namespace {
+bool Schedulable(const RoutineState* state) {
+    if (state && state->scheduler) return true;
+    Log::Error("A routine awaited outside StartRoutine; it will not resume.");
+    return false;
+}
+}  // namespace
+
+void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, int64_t frames,
+                    double seconds) {
+    if (Schedulable(state)) state->scheduler->Suspend(state, h, kind, frames, seconds);
 }
 
-bool RoutineScheduler::Ready(const ClockWait& w) const {
+void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitRequest request) {
+    if (Schedulable(state)) state->scheduler->Suspend(state, h, std::move(request));
+}
+}  // namespace detail
+
+bool RoutineScheduler::Ready(const Wait& w) const {
     switch (w.kind) {
         case WaitKind::Frames:
             return static_cast<double>(time_.frameCount) >= w.begin;
@@ -23,80 +39,109 @@ bool RoutineScheduler::Ready(const ClockWait& w) const {
     }
 }
 
-bool RoutineScheduler::Keep(RequestWait& w) {
-    if (w.done) return false;
+bool RoutineScheduler::Keep(const Wait& w) {
     RoutineState* state = w.state;
+    if (CarriesRequest(w.kind)) return KeepRequest(w);
     if (!state->running) return false;
-    if (!state->ownerComponent->life().CanReceive()) return true;
-    const bool nextFrame = time_.frameCount > w.beginFrame;
+    if (state->ownerMarked || !Ready(w)) return true;
+    Resume(state, state->waiting);
+    return false;
+}
+
+bool RoutineScheduler::KeepRequest(const Wait& w) {
+    const uint32_t slot = w.slot;
+    RoutineState* state = w.state;
+    if (slots_[slot].done || !state->running) {
+        FreeSlot(slot);
+        return false;
+    }
+    if (state->ownerMarked) return true;
+    const bool nextFrame = time_.frameCount > slots_[slot].beginFrame;
     bool ready = false;
-    switch (w.request.kind) {
-        case WaitKind::Until:
-            if (nextFrame && w.request.predicate &&
-                !GuardedCall(state->ownerComponent, "a routine's wait condition",
-                             [&] { ready = w.request.predicate(); })) {
-                // A condition that throws ends its routine, like a step that throws.
-                End(state);
-                DrainImmediate();
+    switch (slots_[slot].request.kind) {
+        case WaitKind::Until: {
+            if (!nextFrame) return true;
+            bool keep = true;
+            ready = TestCondition(state, slot, keep);
+            if (!keep) {
+                FreeSlot(slot);
                 return false;
             }
             break;
-        case WaitKind::Operation:
-            ready = nextFrame && (!w.request.operation || w.request.operation->isDone);
+        }
+        case WaitKind::Operation: {
+            const AsyncOperationPtr& op = slots_[slot].request.operation;
+            ready = nextFrame && (!op || op->isDone);
             break;
-        case WaitKind::Handle:
-            ready = !w.request.awaited || !w.request.awaited->running;
+        }
+        case WaitKind::Handle: {
+            const std::shared_ptr<RoutineState>& awaited = slots_[slot].request.awaited;
+            ready = !awaited || !awaited->running;
             break;
+        }
         default:
             break;
     }
     if (!ready) return true;
-    w.done = true;
-    Resume(state, w.handle);
+    const std::coroutine_handle<> h = slots_[slot].handle;
+    FreeSlot(slot);
+    Resume(state, h);
     return false;
 }
 
+bool RoutineScheduler::TestCondition(RoutineState* state, uint32_t slot, bool& keep) {
+    // The condition is game code: it may end this routine, destroy or deactivate its owner, or
+    // start routines that wait too (the slots may move). Taken out of its slot while it runs, and
+    // the routine counts as executing, so that its frame outlives the call.
+    std::function<bool()> condition = std::move(slots_[slot].request.predicate);
+    if (!condition) return true;
+    bool ready = false;
+    const bool wasExecuting = state->executing;
+    state->executing = true;
+    const bool returned = GuardedCall(Object::Resolve(state->owner), "a routine's wait condition",
+                                      [&] { ready = condition(); });
+    state->executing = wasExecuting;
+    if (!returned) state->stopRequested = true;  // a condition that throws ends its routine
+    if (!state->running || state->stopRequested) {
+        if (!state->executing) {
+            End(state);
+            state->top.Destroy();
+        }
+        keep = false;
+        DrainImmediate();
+        return false;
+    }
+    slots_[slot].request.predicate = std::move(condition);
+    // Marked by the condition (a deferred Destroy): it waits for its teardown.
+    return ready && !state->ownerMarked;
+}
+
 void RoutineScheduler::RunWaits() {
-    // Only the waits that exist when the pass begins; clock waits begun during it collect in
-    // `incoming_` (so this list does not move), request waits are appended behind.
+    // Only the waits that exist when the pass begins; waits begun during it collect in `incoming_`
+    // (so this list does not move while game code runs) and join behind the ones that stay.
     passing_ = true;
-    const size_t clockCount = clock_.size();
-    const size_t requestCount = requests_.size();
-    size_t ci = 0, ri = 0, kept = 0;
-    while (ci < clockCount || ri < requestCount) {
-        const bool clockNext =
-            ri >= requestCount || (ci < clockCount && clock_[ci].order < requests_[ri].order);
-        if (!clockNext) {
-            // Entries may be appended (and the vector moved) by what resumes: index, not reference.
-            if (!Keep(requests_[ri])) requests_[ri].done = true;
-            ++ri;
-            continue;
-        }
-        const ClockWait& w = clock_[ci++];
-        if (!w.state->running) continue;
-        if (!w.state->ownerComponent->life().CanReceive() || !Ready(w)) {
-            clock_[kept++] = w;
-            continue;
-        }
-        Resume(w.state, w.state->waiting);
+    const size_t count = waits_.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Wait w = waits_[i];
+        if (Keep(w)) waits_[kept++] = w;
     }
     passing_ = false;
-    clock_.resize(kept);
-    if (clock_.empty())
-        clock_.swap(incoming_);
+    waits_.resize(kept);
+    if (waits_.empty())
+        waits_.swap(incoming_);
     else
-        clock_.insert(clock_.end(), incoming_.begin(), incoming_.end());
+        waits_.insert(waits_.end(), incoming_.begin(), incoming_.end());
     incoming_.clear();
-    std::erase_if(requests_, [](const RequestWait& w) { return w.done; });
 }
 
 void RoutineScheduler::RunEndOfFrame() {
     if (!endOfFrame_.empty()) {
-        std::vector<ClockWait> due;
+        std::vector<Wait> due;
         due.swap(endOfFrame_);
-        for (const ClockWait& w : due) {
+        for (const Wait& w : due) {
             if (!w.state->running) continue;
-            if (!w.state->ownerComponent->life().CanReceive()) {
+            if (w.state->ownerMarked) {
                 endOfFrame_.push_back(w);  // owner dies this frame: its teardown ends it
                 continue;
             }
@@ -108,10 +153,14 @@ void RoutineScheduler::RunEndOfFrame() {
 
 void RoutineScheduler::Compact() {
     if (retired_.empty()) return;
-    std::erase_if(clock_, [](const ClockWait& w) { return !w.state->running; });
-    std::erase_if(incoming_, [](const ClockWait& w) { return !w.state->running; });
-    std::erase_if(endOfFrame_, [](const ClockWait& w) { return !w.state->running; });
-    std::erase_if(requests_, [](const RequestWait& w) { return w.done || !w.state->running; });
+    auto ended = [this](const Wait& w) {
+        if (w.state->running) return false;
+        if (CarriesRequest(w.kind)) FreeSlot(w.slot);
+        return true;
+    };
+    std::erase_if(waits_, ended);
+    std::erase_if(incoming_, ended);
+    std::erase_if(endOfFrame_, [](const Wait& w) { return !w.state->running; });
     if (immediateHead_ >= immediate_.size()) {
         immediate_.clear();
         immediateHead_ = 0;
@@ -123,7 +172,7 @@ void RoutineScheduler::Compact() {
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     auto state = std::make_shared<RoutineState>();
     state->id = nextId_++;
-    state->world = &world_;
+    state->scheduler = this;
     if (!routine.valid()) {
         state->running = false;
         return RoutineHandle(state);
@@ -135,21 +184,40 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
         return RoutineHandle(state);
     }
     state->owner = owner->handle();
-    state->ownerComponent = owner;
     state->top = std::move(routine);
     state->top.handle().promise().state = state.get();
-    OwnedBy(owner->handle()).push_back(state);
+    state->self = state;
+    Link(state.get());
     Resume(state.get(), state->top.handle());
     return RoutineHandle(state);
 }
 
+void RoutineScheduler::Link(RoutineState* state) {
+    const uint32_t index = state->owner.index;
+    if (index >= owned_.size()) owned_.resize(index + 1, nullptr);
+    RoutineState*& head = owned_[index];
+    state->nextOfOwner = head;
+    state->prevOfOwner = nullptr;
+    if (head) head->prevOfOwner = state;
+    head = state;
+}
+
+void RoutineScheduler::Unlink(RoutineState* state) {
+    if (state->prevOfOwner)
+        state->prevOfOwner->nextOfOwner = state->nextOfOwner;
+    else if (state->owner.index < owned_.size() && owned_[state->owner.index] == state)
+        owned_[state->owner.index] = state->nextOfOwner;
+    if (state->nextOfOwner) state->nextOfOwner->prevOfOwner = state->prevOfOwner;
+    state->prevOfOwner = state->nextOfOwner = nullptr;
+}
+
 void RoutineScheduler::Resume(RoutineState* keep, std::coroutine_handle<> h) {
-    // The routine stays alive for the whole call: its owner's list or `retired_` holds it.
-    bool wasExecuting = keep->executing;
+    // The routine stays alive for the whole call: its owner's chain or `retired_` holds it.
+    const bool wasExecuting = keep->executing;
     keep->executing = true;
     h.resume();
     keep->executing = wasExecuting;
-    if (!keep->executing) {
+    if (!wasExecuting) {
         if (keep->stopRequested || keep->top.done()) End(keep);
         if (!keep->running) keep->top.Destroy();
     }
@@ -160,21 +228,19 @@ void RoutineScheduler::Suspend(RoutineState* state, std::coroutine_handle<> h, W
                                double seconds) {
     if (state->stopRequested || !state->running) return;  // ends now; destroyed once it returns
     state->waiting = h;
-    if ((kind == WaitKind::GameTime || kind == WaitKind::RealTime) && !(seconds > 0)) {
-        kind = WaitKind::Frames;
-        frames = 1;
-    }
-    ClockWait w{state, nextOrder_++, 0.0, 0.0, kind};
+    Wait w{state, 0.0, 0.0, kind, 0};
     switch (kind) {
         case WaitKind::Frames:
             w.begin = static_cast<double>(time_.frameCount + frames);
             break;
         case WaitKind::GameTime:
-            w.begin = time_.time;
-            w.amount = seconds;
-            break;
         case WaitKind::RealTime:
-            w.begin = time_.realtime;
+            if (!(seconds > 0)) {
+                w.kind = WaitKind::Frames;
+                w.begin = static_cast<double>(time_.frameCount + 1);
+                break;
+            }
+            w.begin = kind == WaitKind::GameTime ? time_.time : time_.realtime;
             w.amount = seconds;
             break;
         case WaitKind::EndOfFrame:
@@ -184,34 +250,55 @@ void RoutineScheduler::Suspend(RoutineState* state, std::coroutine_handle<> h, W
         default:
             break;
     }
-    (passing_ ? incoming_ : clock_).push_back(w);
+    (passing_ ? incoming_ : waits_).push_back(w);
 }
 
 void RoutineScheduler::Suspend(RoutineState* state, std::coroutine_handle<> h, WaitRequest request) {
     if (state->stopRequested || !state->running) return;
     if (request.kind == WaitKind::Handle && request.awaited) ++request.awaited->handleWaiters;
-    requests_.push_back(RequestWait{state, h, nextOrder_++, time_.frameCount, std::move(request)});
+    const WaitKind kind = request.kind;
+    const uint32_t slot = TakeSlot();
+    RequestSlot& s = slots_[slot];
+    s.request = std::move(request);
+    s.state = state;
+    s.handle = h;
+    s.beginFrame = time_.frameCount;
+    s.done = false;
+    (passing_ ? incoming_ : waits_).push_back(Wait{state, 0.0, 0.0, kind, slot});
+}
+
+uint32_t RoutineScheduler::TakeSlot() {
+    if (!freeSlots_.empty()) {
+        const uint32_t slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        return slot;
+    }
+    slots_.emplace_back();
+    return static_cast<uint32_t>(slots_.size() - 1);
+}
+
+void RoutineScheduler::FreeSlot(uint32_t slot) {
+    RequestSlot& s = slots_[slot];
+    s.request = WaitRequest{};
+    s.state = nullptr;
+    s.handle = {};
+    s.done = true;
+    freeSlots_.push_back(slot);
 }
 
 void RoutineScheduler::End(RoutineState* state) {
     if (!state->running) return;
     state->running = false;
-    retired_.push_back(state->shared_from_this());
-    if (state->owner.index < owned_.size()) {
-        auto& list = owned_[state->owner.index];
-        for (auto it = list.begin(); it != list.end(); ++it)
-            if (it->get() == state) {
-                list.erase(it);
-                break;
-            }
-    }
+    Unlink(state);
+    if (state->self) retired_.push_back(std::move(state->self));
     // Routines awaiting this one's handle resume at once.
     if (state->handleWaiters > 0)
-        for (RequestWait& w : requests_)
-            if (!w.done && w.request.kind == WaitKind::Handle && w.request.awaited.get() == state) {
-                w.done = true;
+        for (RequestSlot& s : slots_)
+            if (!s.done && s.state && s.request.kind == WaitKind::Handle &&
+                s.request.awaited.get() == state) {
+                s.done = true;
                 --state->handleWaiters;
-                immediate_.push_back({w.state, w.handle});
+                immediate_.push_back({s.state, s.handle});
             }
     if (!state->executing) state->top.Destroy();
 }
@@ -228,19 +315,31 @@ void RoutineScheduler::Stop(const RoutineHandle& h) {
 }
 
 void RoutineScheduler::StopAll(Component* owner) {
-    if (!owner || owner->handle().index >= owned_.size() || owned_[owner->handle().index].empty()) return;
-    // Taken out first so that ending each one does not search the owner's list.
-    std::vector<std::shared_ptr<RoutineState>> list;
-    list.swap(owned_[owner->handle().index]);
-    for (auto& s : list) {
-        if (!s->running) continue;
-        if (s->executing) {
-            s->stopRequested = true;
-            retired_.push_back(s);  // the owner's list no longer holds it while it runs on
-        } else
-            End(s.get());
+    if (!owner) return;
+    const uint32_t index = owner->handle().index;
+    if (index >= owned_.size() || !owned_[index]) return;
+    // Taken out of the chain first, so that what ending one of them runs cannot reach the rest.
+    RoutineState* s = owned_[index];
+    owned_[index] = nullptr;
+    std::vector<RoutineState*> list;
+    for (; s; s = s->nextOfOwner) list.push_back(s);
+    for (RoutineState* r : list) {
+        r->prevOfOwner = r->nextOfOwner = nullptr;
+        if (!r->running) continue;
+        if (r->executing) {
+            r->stopRequested = true;  // ends when it next suspends, or when its condition returns
+            if (r->self) retired_.push_back(std::move(r->self));
+        } else {
+            End(r);
+        }
     }
     DrainImmediate();
+}
+
+void RoutineScheduler::OwnerMarked(const Component* owner) {
+    const uint32_t index = owner->handle().index;
+    if (index >= owned_.size()) return;
+    for (RoutineState* s = owned_[index]; s; s = s->nextOfOwner) s->ownerMarked = true;
 }
 
 void RoutineScheduler::DrainImmediate() {
@@ -257,19 +356,22 @@ void RoutineScheduler::DrainImmediate() {
 }
 
 void RoutineScheduler::Clear() {
-    clock_.clear();
+    // Every owner has ended its routines by now; whatever still runs ends here.
+    for (RoutineState* head : std::vector<RoutineState*>(owned_))
+        for (RoutineState* s = head; s;) {
+            RoutineState* next = s->nextOfOwner;
+            End(s);
+            s = next;
+        }
+    waits_.clear();
     incoming_.clear();
-    requests_.clear();
     endOfFrame_.clear();
+    slots_.clear();
+    freeSlots_.clear();
     immediate_.clear();
     immediateHead_ = 0;
     retired_.clear();
     owned_.clear();
-}
-
-std::vector<std::shared_ptr<RoutineState>>& RoutineScheduler::OwnedBy(ObjectHandle owner) {
-    if (owner.index >= owned_.size()) owned_.resize(owner.index + 1);
-    return owned_[owner.index];
 }
 
 }  // namespace platform
