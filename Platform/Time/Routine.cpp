@@ -7,9 +7,11 @@ namespace platform {
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
     // A child hands control back to its parent at once; a top-level routine ends here and its
-    // world destroys the frame once the resume that got here returns. A child that threw ends its
-    // whole routine: no code after the parent's `co_await` runs.
-    if (h.promise().continuation && !h.promise().threw) return h.promise().continuation;
+    // scheduler destroys the frame once the resume that got here returns (it asks `stopRequested`).
+    // A child that threw ends its whole routine: no code after the parent's `co_await` runs.
+    promise_type& p = h.promise();
+    if (p.continuation && !p.threw) return p.continuation;
+    if (p.state) p.state->stopRequested = true;
     return std::noop_coroutine();
 }
 

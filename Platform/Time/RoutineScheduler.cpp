@@ -9,22 +9,43 @@ namespace platform {
 
 namespace detail {
 namespace {
-bool Schedulable(const RoutineState* state) {
-    if (state && state->scheduler) return true;
+[[gnu::cold, gnu::noinline]] void NotScheduled() {
     Log::Error("A routine awaited outside StartRoutine; it will not resume.");
+}
+bool Schedulable(const RoutineState* state) {
+    if (state && state->scheduler) [[likely]]
+        return true;
+    NotScheduled();
     return false;
 }
 }  // namespace
 
-void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, int64_t frames,
-                    double seconds) {
-    if (Schedulable(state)) state->scheduler->Suspend(state, h, kind, frames, seconds);
+void SuspendFrames(RoutineState* state, std::coroutine_handle<> h, int64_t frames) {
+    if (Schedulable(state)) state->scheduler->SuspendFrames(state, h, frames);
+}
+
+void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, double seconds) {
+    if (Schedulable(state)) state->scheduler->Suspend(state, h, kind, seconds);
 }
 
 void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitRequest request) {
     if (Schedulable(state)) state->scheduler->Suspend(state, h, std::move(request));
 }
 }  // namespace detail
+
+inline void RoutineScheduler::Resume(RoutineState* keep, std::coroutine_handle<> h) {
+    // The routine stays alive for the whole call: its owner's chain or `retired_` holds it. A
+    // suspended routine is never executing, so this is never nested for one routine.
+    keep->executing = true;
+    h.resume();
+    keep->executing = false;
+    if (keep->stopRequested | !keep->running) [[unlikely]] {
+        End(keep);  // stopped while it ran, or finished (Routine.cpp: the final suspension)
+        keep->top.Destroy();
+    }
+    if (!immediate_.empty()) [[unlikely]]
+        DrainImmediate();
+}
 
 bool RoutineScheduler::Ready(const Wait& w) const {
     switch (w.kind) {
@@ -121,23 +142,35 @@ void RoutineScheduler::RunWaits() {
     // (so this list does not move while game code runs) and join behind the ones that stay.
     passing_ = true;
     const size_t count = waits_.size();
+    const double frame = static_cast<double>(time_.frameCount);
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
-        const Wait w = waits_[i];
-        if (Keep(w)) waits_[kept++] = w;
+        const Wait& w = waits_[i];         // the list does not move during the pass
+        if (w.kind == WaitKind::Frames) {  // the common wait, taken first
+            RoutineState* s = w.state;
+            if (!s->running) continue;
+            if (s->ownerMarked || frame < w.begin) {
+                waits_[kept++] = w;
+                continue;
+            }
+            Resume(s, s->waiting);
+            continue;
+        }
+        const Wait copy = w;
+        if (Keep(copy)) waits_[kept++] = copy;
     }
     passing_ = false;
-    waits_.resize(kept);
+    waits_.Truncate(kept);
     if (waits_.empty())
         waits_.swap(incoming_);
     else
-        waits_.insert(waits_.end(), incoming_.begin(), incoming_.end());
+        waits_.Append(incoming_);
     incoming_.clear();
 }
 
 void RoutineScheduler::RunEndOfFrame() {
     if (!endOfFrame_.empty()) {
-        std::vector<Wait> due;
+        WaitList due;
         due.swap(endOfFrame_);
         for (const Wait& w : due) {
             if (!w.state->running) continue;
@@ -158,9 +191,9 @@ void RoutineScheduler::Compact() {
         if (CarriesRequest(w.kind)) FreeSlot(w.slot);
         return true;
     };
-    std::erase_if(waits_, ended);
-    std::erase_if(incoming_, ended);
-    std::erase_if(endOfFrame_, [](const Wait& w) { return !w.state->running; });
+    waits_.EraseIf(ended);
+    incoming_.EraseIf(ended);
+    endOfFrame_.EraseIf([](const Wait& w) { return !w.state->running; });
     if (immediateHead_ >= immediate_.size()) {
         immediate_.clear();
         immediateHead_ = 0;
@@ -211,28 +244,18 @@ void RoutineScheduler::Unlink(RoutineState* state) {
     state->prevOfOwner = state->nextOfOwner = nullptr;
 }
 
-void RoutineScheduler::Resume(RoutineState* keep, std::coroutine_handle<> h) {
-    // The routine stays alive for the whole call: its owner's chain or `retired_` holds it.
-    const bool wasExecuting = keep->executing;
-    keep->executing = true;
-    h.resume();
-    keep->executing = wasExecuting;
-    if (!wasExecuting) {
-        if (keep->stopRequested || keep->top.done()) End(keep);
-        if (!keep->running) keep->top.Destroy();
-    }
-    if (immediateHead_ < immediate_.size()) DrainImmediate();
+void RoutineScheduler::SuspendFrames(RoutineState* state, std::coroutine_handle<> h, int64_t frames) {
+    if (state->stopRequested || !state->running) return;  // ends now; destroyed once it returns
+    state->waiting = h;
+    Add(Wait{state, static_cast<double>(time_.frameCount + frames), 0.0, WaitKind::Frames, 0});
 }
 
-void RoutineScheduler::Suspend(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, int64_t frames,
+void RoutineScheduler::Suspend(RoutineState* state, std::coroutine_handle<> h, WaitKind kind,
                                double seconds) {
     if (state->stopRequested || !state->running) return;  // ends now; destroyed once it returns
     state->waiting = h;
     Wait w{state, 0.0, 0.0, kind, 0};
     switch (kind) {
-        case WaitKind::Frames:
-            w.begin = static_cast<double>(time_.frameCount + frames);
-            break;
         case WaitKind::GameTime:
         case WaitKind::RealTime:
             if (!(seconds > 0)) {
@@ -250,7 +273,7 @@ void RoutineScheduler::Suspend(RoutineState* state, std::coroutine_handle<> h, W
         default:
             break;
     }
-    (passing_ ? incoming_ : waits_).push_back(w);
+    Add(w);
 }
 
 void RoutineScheduler::Suspend(RoutineState* state, std::coroutine_handle<> h, WaitRequest request) {
@@ -264,7 +287,7 @@ void RoutineScheduler::Suspend(RoutineState* state, std::coroutine_handle<> h, W
     s.handle = h;
     s.beginFrame = time_.frameCount;
     s.done = false;
-    (passing_ ? incoming_ : waits_).push_back(Wait{state, 0.0, 0.0, kind, slot});
+    Add(Wait{state, 0.0, 0.0, kind, slot});
 }
 
 uint32_t RoutineScheduler::TakeSlot() {
@@ -353,6 +376,19 @@ void RoutineScheduler::DrainImmediate() {
     immediate_.clear();
     immediateHead_ = 0;
     draining_ = false;
+}
+
+void RoutineScheduler::WaitList::GrowAndAdd(Wait w) {
+    const size_t capacity = capacity_ < 64 ? 64 : capacity_ * 2;
+    auto grown = std::make_unique_for_overwrite<Wait[]>(capacity);
+    std::copy(begin(), end(), grown.get());
+    data_ = std::move(grown);
+    capacity_ = capacity;
+    data_[size_++] = w;
+}
+
+void RoutineScheduler::WaitList::Append(WaitList& other) {
+    for (const Wait& w : other) push_back(w);
 }
 
 void RoutineScheduler::Clear() {

@@ -22,6 +22,7 @@
 // without owning it: an ended routine stays in `retired_` until no list can point at it any more.
 #pragma once
 
+#include <algorithm>
 #include <coroutine>
 #include <cstdint>
 #include <memory>
@@ -48,8 +49,8 @@ public:
     // The owner was marked for destruction: its routines resume no more (its teardown ends them).
     void OwnerMarked(const Component* owner);
     // Register the suspended coroutine `h` of `state` (called by the awaitables).
-    void Suspend(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, int64_t frames,
-                 double seconds);
+    void SuspendFrames(RoutineState* state, std::coroutine_handle<> h, int64_t frames);
+    void Suspend(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, double seconds);
     void Suspend(RoutineState* state, std::coroutine_handle<> h, WaitRequest request);
 
     void RunWaits();       // frame step 6
@@ -68,6 +69,39 @@ private:
         double amount;
         WaitKind kind;
         uint32_t slot;
+    };
+    // Wait records in one growable block: an append is a store and an increment, so that a routine
+    // that waits again costs little.
+    class WaitList {
+    public:
+        size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        Wait& operator[](size_t i) { return data_[i]; }
+        Wait* begin() { return data_.get(); }
+        Wait* end() { return data_.get() + size_; }
+        void push_back(const Wait& w) {
+            if (size_ == capacity_) [[unlikely]]
+                return GrowAndAdd(w);
+            data_[size_++] = w;
+        }
+        void Truncate(size_t n) { size_ = n; }
+        void clear() { size_ = 0; }
+        void Append(WaitList& other);
+        void swap(WaitList& other) noexcept {
+            std::swap(data_, other.data_);
+            std::swap(size_, other.size_);
+            std::swap(capacity_, other.capacity_);
+        }
+        template <class Pred>
+        void EraseIf(Pred pred) {
+            size_ = static_cast<size_t>(std::remove_if(begin(), end(), pred) - begin());
+        }
+
+    private:
+        void GrowAndAdd(Wait w);
+        std::unique_ptr<Wait[]> data_;
+        size_t size_ = 0;
+        size_t capacity_ = 0;
     };
     struct RequestSlot {
         WaitRequest request;
@@ -88,6 +122,7 @@ private:
     bool Ready(const Wait& w) const;
     // false: the wait is over (resumed or dropped).
     bool Keep(const Wait& w);
+    void Add(const Wait& w) { (passing_ ? incoming_ : waits_).push_back(w); }
     bool KeepRequest(const Wait& w);
     // Runs the condition of the wait in `slot`; true when the routine should resume now.
     bool TestCondition(RoutineState* state, uint32_t slot, bool& keep);
@@ -102,10 +137,10 @@ private:
     void Unlink(RoutineState* state);
 
     const TimeState& time_;
-    std::vector<Wait> waits_;
-    std::vector<Wait> incoming_;  // waits begun during a pass, joined after it
+    WaitList waits_;
+    WaitList incoming_;  // waits begun during a pass, joined after it
     bool passing_ = false;
-    std::vector<Wait> endOfFrame_;
+    WaitList endOfFrame_;
     std::vector<RequestSlot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<Resumption> immediate_;

@@ -67,14 +67,17 @@ TEST_F(WaitConditionTest, AConditionThatEndsItsRoutineOrItsOwnerIsNotFollowedByT
     };
     const std::vector<Case> cases = {
         {"answers yes", [](Waiter&) {}, {"condition@2", "resumed@2"}},
-        {"destroys its owner at once", [](Waiter& w) { w.world()->DestroyImmediate(w.sceneObject()); },
+        {"destroys its owner at once",
+         [](Waiter& w) { w.world()->DestroyImmediate(w.sceneObject()); },
          {"condition@2", "OnDisable@2", "OnDestroy@2"}},
-        {"deactivates its owner", [](Waiter& w) { w.sceneObject()->SetActive(false); },
+        {"deactivates its owner",
+         [](Waiter& w) { w.sceneObject()->SetActive(false); },
          {"condition@2", "OnDisable@2"}},
         {"stops its own routine", [](Waiter& w) { w.StopRoutine(w.self); }, {"condition@2"}},
         {"stops every routine of its owner", [](Waiter& w) { w.StopAllRoutines(); }, {"condition@2"}},
         // Marked in frame 2: no resumption in that frame; its teardown at the frame's end ends it.
-        {"destroys its owner at the end of the frame", [](Waiter& w) { w.world()->Destroy(w.sceneObject()); },
+        {"destroys its owner at the end of the frame",
+         [](Waiter& w) { w.world()->Destroy(w.sceneObject()); },
          {"condition@2", "OnDisable@2", "OnDestroy@2"}},
         {"destroys its owner at once, then throws",
          [](Waiter& w) {
