@@ -71,13 +71,8 @@ void Lifecycle::QueueStart(Component* c) {
 
 void Lifecycle::RunStarts(const std::function<uint32_t(const SceneObject*)>& orderOf) {
     if (startQueue_.empty()) return;
-    struct Due {
-        uint32_t order;
-        uint64_t sequence;
-        Component* component;
-    };
     std::vector<Due> due;
-    due.reserve(startQueue_.size());
+    due.swap(due_);  // a Start never runs a step 3 of its own; taken so that the snapshot stays put
     // The snapshot: what is due when the step begins. A component enabled or woken by one of these
     // Starts queues again and starts in the next frame; one disabled or destroyed by an earlier
     // Start of this pass is skipped.
@@ -87,7 +82,8 @@ void Lifecycle::RunStarts(const std::function<uint32_t(const SceneObject*)>& ord
     }
     startQueue_.clear();
     startQueueNeedsPurge_ = false;
-    std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
+    // Scene order, then creation order: no two components share both.
+    std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
         return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
     });
     for (const Due& d : due) {
@@ -96,6 +92,8 @@ void Lifecycle::RunStarts(const std::function<uint32_t(const SceneObject*)>& ord
         c->life_.Set(LifeState::kStarted);
         Call(c, &Component::Start, "Start");
     }
+    due.clear();
+    due_.swap(due);
 }
 
 bool Lifecycle::Mark(Component* c) {

@@ -80,6 +80,12 @@ private:
     void QueueStart(Component* c);
 
     std::vector<Component*> startQueue_;
+    struct Due {
+        uint32_t order;
+        uint64_t sequence;
+        Component* component;
+    };
+    std::vector<Due> due_;  // the step's snapshot, kept from frame to frame
     bool startQueueNeedsPurge_ = false;
 };
 

@@ -31,7 +31,7 @@ private:
     std::vector<Component*> updateList_;
     std::vector<Component*> lateUpdateList_;
     bool listsDirty_ = true;
-    bool listsNeedPurge_ = false;
+    uint32_t deadInLists_ = 0;  // torn-down components still in the lists
     // Order keys of this scene's objects lie in (orderBase_, orderBase_ + 2^24); the last given.
     uint32_t orderBase_ = 0;
     uint32_t lastOrder_ = 0;

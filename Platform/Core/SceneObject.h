@@ -130,6 +130,7 @@ private:
     bool isTemplate_ = false;      // a dormant template: never wakes, not in queries
     uint32_t rootIndex_ = 0;       // where it went into its scene's roots; it only moves toward the front
     uint32_t order_ = UINT32_MAX;  // key in the world's scene order; UINT32_MAX: in no loaded scene
+    uint32_t objectSlot_ = 0;      // place in the world's list of objects
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;
     std::vector<Component*> components_;  // owned by the world's store

@@ -50,8 +50,8 @@ World::~World() {
         TeardownObjects(rest);
     }
     routines_.Clear();
-    FlushGraveyard();
-    for (SceneObject* o : objects_) delete o;  // anything left unlinked
+    FlushGraveyard(true);
+    for (SceneObject* o : std::vector<SceneObject*>(objects_)) delete o;  // anything left unlinked
     objects_.clear();
     serviceOrder_.clear();
     services_.clear();

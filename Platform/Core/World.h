@@ -11,7 +11,8 @@
 //   8. render phase (camera visibility)
 //   9. end-of-frame routines; deferred destructions (repeated until none is pending); timed ones
 // Callbacks may create, activate, deactivate and destroy objects and start routines: the loop walks
-// fixed lists and checks liveness before every call; memory is released only at the end of step 9.
+// fixed lists and checks liveness before every call; memory is released only at the end of step 9
+// (of that frame, or of a later one: the dead are freed in batches).
 //
 // Scene order (queries, Start, Update): loaded scenes in load order, each scene's roots in order and
 // their children depth-first, kept-alive objects last. Queries see components that exist but have
@@ -34,11 +35,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -209,7 +211,8 @@ private:
     void AdvanceTime(double unscaledStep);
     void RunUpdates(bool late);
     void RunDestructions();
-    void FlushGraveyard();
+    // Frees the objects torn down (`all`: now; else once enough have gathered, GraveyardDue).
+    void FlushGraveyard(bool all);
 
     // ---- objects in their hierarchy (WorldHierarchy.cpp)
     SceneObject* NewObject(std::string name, Transform* parent, Scene* scene, bool isTemplate);
@@ -232,7 +235,15 @@ private:
     // ---- destruction (WorldTeardown.cpp)
     void Mark(Object* target);
     void MarkSubtree(SceneObject* obj);
-    void TeardownObjects(const std::vector<SceneObject*>& roots);
+    void TeardownObjects(std::span<SceneObject* const> roots);
+    // Post-order (children first); marks each as being torn down.
+    void CollectForTeardown(SceneObject* o, std::vector<SceneObject*>& order);
+    // `root` and its descendants in pre-order, appended.
+    static void AppendSubtree(SceneObject* root, std::vector<SceneObject*>& out);
+    // An engine object that is a scene object (the one final kind that is not a component).
+    static SceneObject* AsSceneObject(Object* o) {
+        return o && typeid(*o) == typeid(SceneObject) ? static_cast<SceneObject*>(o) : nullptr;
+    }
     void TeardownComponent(Component* c);
     void ReleaseComponent(Component* c);
 
@@ -249,6 +260,7 @@ private:
     void NoteFrameComponent(Component* c);
     void RebuildSceneLists(Scene* s);
     void PurgeDeadEntries();
+    bool GraveyardDue() const;
 
     // ---- queries (WorldQueries.cpp)
     const std::vector<const TypeInfo*>& TypesDerivedFrom(const TypeInfo* t);
@@ -268,8 +280,35 @@ private:
     int nextSceneHandle_ = 1;
     std::vector<std::unique_ptr<Scene>> dyingScenes_;
 
-    std::unordered_set<SceneObject*> objects_;  // every object not yet freed
+    std::vector<SceneObject*> objects_;  // every object not yet freed (each knows its place)
     std::vector<Object*> graveyard_;
+    std::vector<Object*> flushing_;
+    // Lists borrowed for the length of one call (teardown passes nest): taken from a stock and
+    // given back cleared, so that steady creation and destruction allocate nothing.
+    template <class T>
+    class Borrowed {
+    public:
+        explicit Borrowed(std::vector<std::vector<T>>& stock) : stock_(stock) {
+            if (!stock_.empty()) {
+                list_ = std::move(stock_.back());
+                stock_.pop_back();
+            }
+        }
+        ~Borrowed() {
+            list_.clear();
+            stock_.push_back(std::move(list_));
+        }
+        Borrowed(const Borrowed&) = delete;
+        Borrowed& operator=(const Borrowed&) = delete;
+        std::vector<T>& operator*() { return list_; }
+        std::vector<T>* operator->() { return &list_; }
+
+    private:
+        std::vector<std::vector<T>>& stock_;
+        std::vector<T> list_;
+    };
+    std::vector<std::vector<SceneObject*>> objectLists_;
+    std::vector<std::vector<Component*>> componentLists_;
     uint64_t nextComponentSequence_ = 1;
     int buildDepth_ = 0;
 
@@ -285,6 +324,7 @@ private:
     RoutineScheduler routines_;
     DelayedCalls delayedCalls_;
     std::vector<ObjectHandle> pendingDestroy_;
+    std::vector<ObjectHandle> destroying_;
     std::vector<TimedDestroy> timedDestroys_;
 
     std::unordered_map<std::type_index, std::unique_ptr<WorldService>> services_;

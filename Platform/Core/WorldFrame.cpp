@@ -38,7 +38,7 @@ void World::Frame(double unscaledStep) {
     RunServices(&WorldService::OnRender, "OnRender");
     routines_.RunEndOfFrame();
     RunDestructions();
-    FlushGraveyard();
+    FlushGraveyard(false);
     inFrame_ = false;
 }
 
@@ -105,37 +105,47 @@ void World::RunDestructions() {
             }
         }
         if (pendingDestroy_.empty()) break;
-        std::vector<ObjectHandle> pending;
-        pending.swap(pendingDestroy_);
-        for (ObjectHandle h : pending) {
+        destroying_.swap(pendingDestroy_);  // both keep their memory from frame to frame
+        for (ObjectHandle h : destroying_) {
             Object* o = Object::Resolve(h);
             if (!o) continue;
-            if (auto* so = dynamic_cast<SceneObject*>(o)) {
-                TeardownObjects({so});
+            if (SceneObject* so = AsSceneObject(o)) {
+                TeardownObjects(std::span<SceneObject* const>(&so, 1));
             } else if (auto* c = dynamic_cast<Component*>(o)) {
                 TeardownComponent(c);
             }
         }
+        destroying_.clear();
     }
 }
 
-void World::FlushGraveyard() {
-    if (graveyard_.empty()) return;
+void World::FlushGraveyard(bool all) {
+    if (graveyard_.empty() || (!all && !GraveyardDue())) return;
     PurgeDeadEntries();
-    std::vector<Object*> dead;
-    dead.swap(graveyard_);
-    for (Object* o : dead) {
-        if (auto* so = dynamic_cast<SceneObject*>(o)) {
-            // The subtree is still linked below the detached root: free it children first.
-            std::vector<SceneObject*> subtree = Subtree(so, true);
-            for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-                objects_.erase(*it);
-                delete *it;
+    flushing_.swap(graveyard_);  // both keep their memory from frame to frame
+    auto release = [this](SceneObject* o) {
+        SceneObject* last = objects_.back();
+        objects_[o->objectSlot_] = last;
+        last->objectSlot_ = o->objectSlot_;
+        objects_.pop_back();
+        delete o;
+    };
+    Borrowed<SceneObject*> subtree(objectLists_);
+    for (Object* o : flushing_) {
+        if (SceneObject* so = AsSceneObject(o)) {
+            if (so->transform_->children_.empty()) {
+                release(so);
+                continue;
             }
+            // The subtree is still linked below the detached root: free it children first.
+            subtree->clear();
+            AppendSubtree(so, *subtree);
+            for (auto it = subtree->rbegin(); it != subtree->rend(); ++it) release(*it);
         } else {
             delete o;
         }
     }
+    flushing_.clear();
     std::erase_if(dyingScenes_, [](const std::unique_ptr<Scene>& s) { return s->roots_.empty(); });
 }
 

@@ -19,7 +19,9 @@ Scene* World::EnsureActiveScene() {
 
 SceneObject* World::NewObject(std::string name, Transform* parent, Scene* scene, bool isTemplate) {
     auto* obj = new SceneObject(this, std::move(name));
-    objects_.insert(obj);
+    obj->objectSlot_ = static_cast<uint32_t>(objects_.size());
+    objects_.push_back(obj);
+    obj->components_.reserve(2);  // the transform and, nearly always, one more
     auto* t = new Transform();
     Lifecycle::AttachTransform(t, obj, nextComponentSequence_++, buildDepth_ > 0);
     obj->transform_ = t;
@@ -150,6 +152,13 @@ void World::SetActive(SceneObject* obj, bool value) {
     } else {
         DeactivatePass(obj);
     }
+}
+
+void World::AppendSubtree(SceneObject* root, std::vector<SceneObject*>& out) {
+    root->VisitSubtree(true, [&](const SceneObject* o) {
+        out.push_back(const_cast<SceneObject*>(o));
+        return true;
+    });
 }
 
 std::vector<SceneObject*> World::Subtree(SceneObject* root, bool includeInactive) {

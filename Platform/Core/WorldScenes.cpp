@@ -93,7 +93,7 @@ void World::NoteFrameComponent(Component* c) {
 
 void World::RebuildSceneLists(Scene* s) {
     s->listsDirty_ = false;
-    s->listsNeedPurge_ = false;
+    s->deadInLists_ = 0;
     s->updateList_.clear();
     s->lateUpdateList_.clear();
     for (SceneObject* r : s->roots_)
@@ -109,19 +109,34 @@ void World::RebuildSceneLists(Scene* s) {
         });
 }
 
+bool World::GraveyardDue() const {
+    // Freeing costs a pass over each frame list that may hold the dead, so the dead wait until
+    // they are an eighth of a list (or many, or the lists are going anyway).
+    constexpr size_t kBatch = 256;
+    if (graveyard_.size() >= kBatch || orderDirty_ || !dyingScenes_.empty()) return true;
+    auto crowded = [](const Scene* s) {
+        return s->deadInLists_ > 0 &&
+               s->deadInLists_ * size_t{8} >= s->updateList_.size() + s->lateUpdateList_.size();
+    };
+    if (crowded(persistent_.get())) return true;
+    for (const auto& s : scenes_)
+        if (crowded(s.get())) return true;
+    return false;
+}
+
 // Before torn-down components are freed: no list may point at them afterwards.
 void World::PurgeDeadEntries() {
     auto dead = [](const Component* c) { return c->life().IsGone(); };
     if (orderDirty_) {
         // The order changed: lists may hold components that have moved to another scene since.
         // Every list is rebuilt before its next use anyway.
-        for (auto& s : scenes_) s->listsNeedPurge_ = s->listsDirty_ = true;
-        persistent_->listsNeedPurge_ = persistent_->listsDirty_ = true;
+        for (auto& s : scenes_) s->listsDirty_ = true;
+        persistent_->listsDirty_ = true;
     }
     lifecycle_.PurgeStartQueue();
     auto purge = [&](Scene* s) {
-        if (!s->listsNeedPurge_) return;
-        s->listsNeedPurge_ = false;
+        if (s->deadInLists_ == 0 && !s->listsDirty_) return;
+        s->deadInLists_ = 0;
         if (s->listsDirty_) {
             s->updateList_.clear();
             s->lateUpdateList_.clear();

@@ -1,7 +1,6 @@
 #include "Platform/Core/World.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "Platform/Core/Log.h"
 
@@ -17,7 +16,7 @@ void World::Destroy(Object* target, float delaySeconds) {
 }
 
 void World::Mark(Object* target) {
-    if (auto* so = dynamic_cast<SceneObject*>(target)) {
+    if (SceneObject* so = AsSceneObject(target)) {
         if (so->life().IsMarked() || so->life().IsGone()) return;
         MarkSubtree(so);
         pendingDestroy_.push_back(so->handle());
@@ -43,10 +42,10 @@ void World::MarkSubtree(SceneObject* obj) {
 
 void World::DestroyImmediate(Object* target) {
     if (!target) return;
-    if (auto* so = dynamic_cast<SceneObject*>(target)) {
+    if (SceneObject* so = AsSceneObject(target)) {
         if (so->life().IsTearingDown()) return;
         MarkSubtree(so);
-        TeardownObjects({so});
+        TeardownObjects(std::span<SceneObject* const>(&so, 1));
     } else if (auto* c = dynamic_cast<Component*>(target)) {
         if (c->life().IsTearingDown() || dynamic_cast<Transform*>(c)) return;
         Lifecycle::Mark(c);
@@ -55,39 +54,37 @@ void World::DestroyImmediate(Object* target) {
     }
 }
 
-void World::TeardownObjects(const std::vector<SceneObject*>& given) {
-    std::vector<SceneObject*> roots;
+void World::TeardownObjects(std::span<SceneObject* const> given) {
+    Borrowed<SceneObject*> roots(objectLists_);
     for (SceneObject* r : given)
-        if (!r->life().IsTearingDown()) roots.push_back(r);
+        if (!r->life().IsTearingDown()) roots->push_back(r);
+    if (roots->empty()) return;
     // Post-order (children first) over every root, roots in the given order. Everything in it is
     // marked as being torn down before the first callback runs, so that a Destroy or
     // DestroyImmediate of any of it from inside those callbacks does nothing more; a subtree that
-    // an enclosing teardown already holds is left to that one.
-    std::vector<SceneObject*> order;
-    std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
-        if (o->life().IsTearingDown()) return;
-        for (Component* c : o->components_) Lifecycle::BeginTeardown(c);  // the transform: the object too
-        for (Transform* c : std::vector<Transform*>(o->transform_->children_)) collect(c->sceneObject());
-        order.push_back(o);
-    };
-    for (SceneObject* r : roots) collect(r);
-    for (SceneObject* o : order)
-        for (Component* c : std::vector<Component*>(o->components_)) Lifecycle::Disable(c);
-    for (SceneObject* o : order)
-        for (Component* c : std::vector<Component*>(o->components_)) {
+    // an enclosing teardown already holds is left to that one. The callbacks may add components
+    // or destroy them: each pass walks a copy of an object's components.
+    Borrowed<SceneObject*> order(objectLists_);
+    for (SceneObject* r : *roots) CollectForTeardown(r, *order);
+    Borrowed<Component*> components(componentLists_);
+    for (SceneObject* o : *order) {
+        components->assign(o->components_.begin(), o->components_.end());
+        for (Component* c : *components) Lifecycle::Disable(c);
+    }
+    for (SceneObject* o : *order) {
+        components->assign(o->components_.begin(), o->components_.end());
+        for (Component* c : *components) {
             if (c->life().IsGone() || c->life().IsDestroyCalled()) continue;
             StopAllRoutines(c);
             CancelInvoke(c, {}, true);
             Lifecycle::RunOnDestroy(c);
         }
+    }
     // Children made during teardown go with their parents.
-    std::vector<SceneObject*> all;
-    for (SceneObject* r : roots)
-        if (!r->life().IsGone()) {
-            std::vector<SceneObject*> sub = Subtree(r, true);
-            all.insert(all.end(), sub.begin(), sub.end());
-        }
-    for (SceneObject* o : all) {
+    order->clear();
+    for (SceneObject* r : *roots)
+        if (!r->life().IsGone()) AppendSubtree(r, *order);
+    for (SceneObject* o : *order) {
         // The transform goes last: the object is gone with it.
         for (Component* c : o->components_)
             if (c != o->transform_) ReleaseComponent(c);
@@ -95,16 +92,15 @@ void World::TeardownObjects(const std::vector<SceneObject*>& given) {
         o->activeInHierarchy_ = false;
         o->ReleaseHandle();
     }
-    // Scene roots leave their lists in one pass per scene (a whole scene may be going).
-    // A few roots leave by pointer (no object is read); many leave in one pass per scene (a whole
-    // scene may be going). The order of what stays is unchanged: nothing to renumber.
+    // A few roots leave their lists by pointer (no object is read); many leave in one pass per
+    // scene (a whole scene may be going). The order of what stays is unchanged: nothing to renumber.
     constexpr size_t kFewRoots = 8;
     std::vector<Scene*> scenes;
-    for (SceneObject* r : roots) {
+    for (SceneObject* r : *roots) {
         if (r->transform_->parent_) {
             DetachFromParent(r);
         } else if (Scene* sc = r->scene_) {
-            if (roots.size() <= kFewRoots)
+            if (roots->size() <= kFewRoots)
                 EraseRoot(sc, r);
             else if (std::find(scenes.begin(), scenes.end(), sc) == scenes.end()) {
                 scenes.push_back(sc);
@@ -116,13 +112,20 @@ void World::TeardownObjects(const std::vector<SceneObject*>& given) {
         std::erase_if(sc->roots_, [](const SceneObject* o) { return o->life().IsGone(); });
 }
 
+void World::CollectForTeardown(SceneObject* o, std::vector<SceneObject*>& order) {
+    if (o->life().IsTearingDown()) return;
+    for (Component* c : o->components_) Lifecycle::BeginTeardown(c);  // the transform: the object too
+    for (Transform* child : o->transform_->children_) CollectForTeardown(child->sceneObject(), order);
+    order.push_back(o);
+}
+
 void World::ReleaseComponent(Component* c) {
     if (c->life().IsGone()) return;
     // Left in the start queue and the frame lists (which skip it) until the graveyard is flushed.
     lifecycle_.Release(c);
     StopAllRoutines(c);
     if (Lifecycle::Callbacks(c) & (kCallbackUpdate | kCallbackLateUpdate))
-        if (Scene* s = c->sceneObject()->scene_) s->listsNeedPurge_ = true;
+        if (Scene* s = c->sceneObject()->scene_) ++s->deadInLists_;
     UnindexComponent(c);
     Lifecycle::EndRefs(c);
 }

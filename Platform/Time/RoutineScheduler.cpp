@@ -138,9 +138,16 @@ bool RoutineScheduler::TestCondition(RoutineState* state, uint32_t slot, bool& k
 }
 
 void RoutineScheduler::RunWaits() {
-    // Only the waits that exist when the pass begins; waits begun during it collect in `incoming_`
-    // (so this list does not move while game code runs) and join behind the ones that stay.
-    passing_ = true;
+    // Only the waits that exist when the pass begins: every new wait goes to `incoming_`, so this
+    // list does not move while game code runs.
+    // Waits begun since the last pass are younger than every wait in the list: they join behind.
+    if (!incoming_.empty()) {
+        if (waits_.empty())
+            waits_.swap(incoming_);
+        else
+            waits_.Append(incoming_);
+        incoming_.clear();
+    }
     const size_t count = waits_.size();
     const double frame = static_cast<double>(time_.frameCount);
     size_t kept = 0;
@@ -159,13 +166,7 @@ void RoutineScheduler::RunWaits() {
         const Wait copy = w;
         if (Keep(copy)) waits_[kept++] = copy;
     }
-    passing_ = false;
     waits_.Truncate(kept);
-    if (waits_.empty())
-        waits_.swap(incoming_);
-    else
-        waits_.Append(incoming_);
-    incoming_.clear();
 }
 
 void RoutineScheduler::RunEndOfFrame() {
@@ -247,7 +248,10 @@ void RoutineScheduler::Unlink(RoutineState* state) {
 void RoutineScheduler::SuspendFrames(RoutineState* state, std::coroutine_handle<> h, int64_t frames) {
     if (state->stopRequested || !state->running) return;  // ends now; destroyed once it returns
     state->waiting = h;
-    Add(Wait{state, static_cast<double>(time_.frameCount + frames), 0.0, WaitKind::Frames, 0});
+    Wait& w = incoming_.Append();
+    w.state = state;
+    w.begin = static_cast<double>(time_.frameCount + frames);
+    w.kind = WaitKind::Frames;
 }
 
 void RoutineScheduler::Suspend(RoutineState* state, std::coroutine_handle<> h, WaitKind kind,
@@ -378,13 +382,12 @@ void RoutineScheduler::DrainImmediate() {
     draining_ = false;
 }
 
-void RoutineScheduler::WaitList::GrowAndAdd(Wait w) {
+void RoutineScheduler::WaitList::Grow() {
     const size_t capacity = capacity_ < 64 ? 64 : capacity_ * 2;
     auto grown = std::make_unique_for_overwrite<Wait[]>(capacity);
     std::copy(begin(), end(), grown.get());
     data_ = std::move(grown);
     capacity_ = capacity;
-    data_[size_++] = w;
 }
 
 void RoutineScheduler::WaitList::Append(WaitList& other) {

@@ -15,7 +15,8 @@
 //   receive it, and it holds no reference into its lists across the call.
 //
 // Layout: every wait is a 32-byte record in one list, in the order the waits began, so a pass
-// walks one contiguous list and keeps it in order by compacting it. A record points at its
+// walks one contiguous list and keeps it in order by compacting it; new waits gather in a second
+// list that joins behind at the next pass. A record points at its
 // routine's state, which carries what the pass asks (running, its owner marked) so that the pass
 // reads nothing else of the owner. Waits that carry a request (a condition, an operation, a
 // routine's handle) keep it in a numbered slot beside the list. Records point at their routine
@@ -79,10 +80,12 @@ private:
         Wait& operator[](size_t i) { return data_[i]; }
         Wait* begin() { return data_.get(); }
         Wait* end() { return data_.get() + size_; }
-        void push_back(const Wait& w) {
+        void push_back(const Wait& w) { Append() = w; }
+        // A new record at the end, its fields left for the caller to fill.
+        Wait& Append() {
             if (size_ == capacity_) [[unlikely]]
-                return GrowAndAdd(w);
-            data_[size_++] = w;
+                Grow();
+            return data_[size_++];
         }
         void Truncate(size_t n) { size_ = n; }
         void clear() { size_ = 0; }
@@ -98,7 +101,7 @@ private:
         }
 
     private:
-        void GrowAndAdd(Wait w);
+        void Grow();
         std::unique_ptr<Wait[]> data_;
         size_t size_ = 0;
         size_t capacity_ = 0;
@@ -122,7 +125,7 @@ private:
     bool Ready(const Wait& w) const;
     // false: the wait is over (resumed or dropped).
     bool Keep(const Wait& w);
-    void Add(const Wait& w) { (passing_ ? incoming_ : waits_).push_back(w); }
+    void Add(const Wait& w) { incoming_.push_back(w); }
     bool KeepRequest(const Wait& w);
     // Runs the condition of the wait in `slot`; true when the routine should resume now.
     bool TestCondition(RoutineState* state, uint32_t slot, bool& keep);
@@ -138,8 +141,7 @@ private:
 
     const TimeState& time_;
     WaitList waits_;
-    WaitList incoming_;  // waits begun during a pass, joined after it
-    bool passing_ = false;
+    WaitList incoming_;  // waits begun since the last pass, joined at the next
     WaitList endOfFrame_;
     std::vector<RequestSlot> slots_;
     std::vector<uint32_t> freeSlots_;
