@@ -100,7 +100,8 @@ void DecalProjector::Reflect(TypeBuilder<DecalProjector>& b) {
         .Field("tempDecalLayer", &DecalProjector::tempDecalLayer)
         .Property("isProjecting", &DecalProjector::isProjecting)
         .Method("SetDecalMaterial", &DecalProjector::SetDecalMaterial)
-        .Method("SetTargetLayers", &DecalProjector::SetTargetLayers);
+        .Method("SetTargetLayers", &DecalProjector::SetTargetLayers)
+        .Method("ProjectOnObjectsTemporarily", &DecalProjector::ProjectOnObjectsTemporarily);
 }
 
 PLATFORM_REGISTER_TYPE(DecalProjector, "DecalProjector")

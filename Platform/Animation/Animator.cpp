@@ -230,6 +230,10 @@ void Animator::Reflect(TypeBuilder<Animator>& b) {
     b.Field("states", &Animator::states)
         .Field("defaultState", &Animator::defaultState)
         .Field("speed", &Animator::speed)
+        .Property("currentState", &Animator::currentStateName)
+        .Property("normalizedTime", &Animator::currentNormalizedTime)
+        .Property("nextState", &Animator::nextStateName)
+        .Property("isInTransition", &Animator::isInTransition)
         .Method("Play", &Animator::PlayState)
         .Method("CrossFade", &Animator::CrossFadeState);
 }

@@ -97,6 +97,13 @@ public:
     // Moves the clock on by `seconds` of state time (what Update does with the frame's delta).
     void Advance(float seconds);
 
+    // The current state's name and normalized time, the next state's name during a cross-fade
+    // (empty otherwise): layer 0, for scripts and tools that read them by name.
+    std::string currentStateName() const { return GetCurrentAnimatorStateInfo(0).name; }
+    float currentNormalizedTime() const { return GetCurrentAnimatorStateInfo(0).normalizedTime; }
+    std::string nextStateName() const { return GetNextAnimatorStateInfo(0).name; }
+    bool isInTransition() const { return IsInTransition(0); }
+
     // Reflection entry points (designer wiring passes strings).
     void PlayState(std::string stateName) { Play(stateName); }
     void CrossFadeState(std::string stateName, float normalizedTransitionDuration) {

@@ -54,6 +54,12 @@ AudioMixer::AudioMixer(std::string name, std::vector<std::pair<std::string, floa
     }
 }
 
+std::vector<std::string> AudioMixer::ExposedParameters() const {
+    std::vector<std::string> names;
+    for (const Parameter& p : parameters_) names.push_back(p.name);
+    return names;
+}
+
 int AudioMixer::Index(std::string_view parameter) const {
     for (size_t i = 0; i < parameters_.size(); ++i)
         if (parameters_[i].name == parameter) return static_cast<int>(i);

@@ -32,6 +32,8 @@ public:
     bool GetFloat(std::string_view parameter, float& value) const;
     bool ClearFloat(std::string_view parameter);
     bool IsExposed(std::string_view parameter) const { return Index(parameter) >= 0; }
+    // The names of the exposed parameters, in their file's order.
+    std::vector<std::string> ExposedParameters() const;
 
     // Makes a mixer and registers it under its name (replacing one of the same name).
     static std::shared_ptr<AudioMixer> Create(std::string name,

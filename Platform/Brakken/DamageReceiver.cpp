@@ -9,6 +9,7 @@ void DamageReceiver::ReceiveDamage(const StatModifier& modifier, SceneObject* da
     if (!modifier.enabled) return;
     float amount = modifier.Value();
     lastDamager_ = damager;
+    ++hitsTaken_;
     if (Stats* stats = GetComponent<Stats>()) {
         if (auto stat = stats->GetStat(modifier.statId)) {
             switch (modifier.modify) {
@@ -36,7 +37,9 @@ void DamageReceiver::ReceiveDamage(float amount, SceneObject* damager) {
 }
 
 void DamageReceiver::Reflect(TypeBuilder<DamageReceiver>& b) {
-    b.Field("onDamageTaken", &DamageReceiver::onDamageTaken);
+    b.Field("onDamageTaken", &DamageReceiver::onDamageTaken)
+        .Property("LastDamager", &DamageReceiver::LastDamagerRef)
+        .Property("HitsTaken", &DamageReceiver::HitsTaken);
 }
 
 PLATFORM_REGISTER_TYPE(DamageReceiver, "Brakken.DamageReceiver")

@@ -24,9 +24,14 @@ public:
 
     // The object that dealt the last hit (null before the first, or once it is destroyed).
     SceneObject* LastDamager() const { return lastDamager_.get(); }
+    // Hits taken so far.
+    int HitsTaken() const { return hitsTaken_; }
 
 private:
+    Ref<SceneObject> LastDamagerRef() const { return lastDamager_; }
+
     Ref<SceneObject> lastDamager_;
+    int hitsTaken_ = 0;
 };
 
 }  // namespace platform::brakken

@@ -1,7 +1,9 @@
 #include "Platform/Brakken/WeaponManager.h"
 
+#include "Platform/Brakken/Damager.h"
 #include "Platform/Brakken/OwnedRecords.h"
 #include "Platform/Core/SceneObject.h"
+#include "Platform/Core/World.h"
 
 namespace platform::brakken {
 
@@ -52,6 +54,7 @@ void WeaponManager::DrawWeapon() {
 }
 
 void WeaponManager::StoreWeapon() {
+    if (IsAttacking()) EndAttack();
     Weapon* w = weapon_.get();
     weapon_.reset();
     combatMode_ = false;
@@ -73,7 +76,36 @@ void WeaponManager::StoreWeapon() {
 
 void WeaponManager::SetAim(bool aim) {
     aim_ = aim && weapon_;
-    if (weapon_) action_ = aim_ ? WeaponAction::Aim : WeaponAction::Idle;
+    if (weapon_ && !IsAttacking()) action_ = aim_ ? WeaponAction::Aim : WeaponAction::Idle;
+}
+
+bool WeaponManager::Attack() {
+    if (IsAttacking()) return false;
+    if (!weapon_) DrawWeapon();
+    Weapon* w = weapon_.get();
+    if (!w || w->isDestroying()) return false;
+    attackWeapon_ = w;
+    attackEndsAt_ = world()->time().time + attackDuration;
+    action_ = WeaponAction::Attack;
+    for (Damager* d : w->sceneObject()->GetComponentsInChildren<Damager>(true)) d->BeginAttack();
+    onAttackStart.Invoke();
+    return true;
+}
+
+void WeaponManager::EndAttack() {
+    if (Weapon* w = attackWeapon_.get())
+        for (Damager* d : w->sceneObject()->GetComponentsInChildren<Damager>(true)) d->EndAttack();
+    attackWeapon_.reset();
+    if (action_ == WeaponAction::Attack)
+        action_ = !weapon_ ? WeaponAction::None : aim_ ? WeaponAction::Aim : WeaponAction::Idle;
+}
+
+void WeaponManager::Update() {
+    if (IsAttacking() && world()->time().time >= attackEndsAt_) EndAttack();
+}
+
+void WeaponManager::OnDisable() {
+    if (IsAttacking()) EndAttack();
 }
 
 void WeaponManager::Reflect(TypeBuilder<WeaponManager>& b) {
@@ -83,11 +115,13 @@ void WeaponManager::Reflect(TypeBuilder<WeaponManager>& b) {
     OwnedRecordList(b, "holsters", &WeaponManager::holsters);
     b.Field("defaultHolster", &WeaponManager::defaultHolster)
         .Field("weaponHand", &WeaponManager::weaponHand)
+        .Field("attackDuration", &WeaponManager::attackDuration)
         .Field("onEquipWeapon", &WeaponManager::onEquipWeapon)
         .Field("onUnequipWeapon", &WeaponManager::onUnequipWeapon)
         .Field("onDrawWeapon", &WeaponManager::onDrawWeapon)
         .Field("onStoreWeapon", &WeaponManager::onStoreWeapon)
         .Field("onActiveHolster", &WeaponManager::onActiveHolster)
+        .Field("onAttackStart", &WeaponManager::onAttackStart)
         .Property("UseHolsters", &WeaponManager::UseHolsters)
         .Property("ActiveHolster", &WeaponManager::ActiveHolster)
         .Property("ActiveHolsterIndex", &WeaponManager::ActiveHolsterIndex)
@@ -95,10 +129,12 @@ void WeaponManager::Reflect(TypeBuilder<WeaponManager>& b) {
         .Property("CombatMode", &WeaponManager::CombatMode)
         .Property("Aim", &WeaponManager::Aim, &WeaponManager::SetAim)
         .Property("WeaponAction", &WeaponManager::Action)
+        .Property("IsAttacking", &WeaponManager::IsAttacking)
         .Method("SetActiveHolster", &WeaponManager::SetActiveHolster)
         .Method("DrawWeapon", &WeaponManager::DrawWeapon)
         .Method("StoreWeapon", &WeaponManager::StoreWeapon)
-        .Method("SetAim", &WeaponManager::SetAim);
+        .Method("SetAim", &WeaponManager::SetAim)
+        .Method("Attack", &WeaponManager::AttackAction);
 }
 
 PLATFORM_REGISTER_TYPE(WeaponManager, "Brakken.WeaponManager")

@@ -10,9 +10,16 @@
 // child at the hand's pose. Storing (`StoreWeapon`) hangs the weapon under the slot transform of
 // the holster that holds it, when it has one. Combat mode is on exactly while a weapon is in hand.
 //
+// Attacking (`Attack`) swings the weapon in hand, drawing the active holster's weapon first when
+// the hand is empty: for `attackDuration` seconds of game time the weapon action is Attack and the
+// damagers on the weapon's object and its children are live (each creature they touch is hit once
+// in that swing). An attack under way, or no weapon to swing, refuses. Storing the weapon, or
+// disabling the manager, ends the swing at once.
+//
 // Events, in the order they are raised:
 //   store:  onUnequipWeapon(weapon object), onStoreWeapon
 //   draw:   onEquipWeapon(weapon object), onDrawWeapon
+//   attack: onAttackStart (the damagers already live)
 //   active holster changed: onActiveHolster(index)
 #pragma once
 
@@ -38,13 +45,15 @@ public:
     // ---- designer settings
     bool useHolsters = true;
     std::vector<std::shared_ptr<Holster>> holsters;
-    int defaultHolster = 0;     // active when waking; -1: none
-    Ref<Transform> weaponHand;  // where a drawn weapon is held (optional)
+    int defaultHolster = 0;       // active when waking; -1: none
+    Ref<Transform> weaponHand;    // where a drawn weapon is held (optional)
+    float attackDuration = 0.5f;  // seconds of game time one swing lasts
     EventList<Ref<SceneObject>> onEquipWeapon;
     EventList<Ref<SceneObject>> onUnequipWeapon;
     EventList<> onDrawWeapon;
     EventList<> onStoreWeapon;
     EventList<int> onActiveHolster;
+    EventList<> onAttackStart;
 
     // ---- state
     bool UseHolsters() const { return useHolsters; }
@@ -65,11 +74,22 @@ public:
     void StoreWeapon();
     // Aiming needs a weapon in hand; false ends it.
     void SetAim(bool aim);
+    // One swing of the weapon in hand (drawn first when needed); false when it cannot start.
+    bool Attack();
+    bool IsAttacking() const { return action_ == WeaponAction::Attack; }
 
 protected:
     void Awake() override;
+    void Update() override;
+    void OnDisable() override;
 
 private:
+    // The swing's damagers stop being live; the action goes back to Idle (None without a weapon).
+    void EndAttack();
+    void AttackAction() { Attack(); }
+
+    Ref<Weapon> attackWeapon_;
+    double attackEndsAt_ = 0;
     int activeIndex_ = -1;
     std::weak_ptr<Holster> active_;
     Ref<Weapon> weapon_;

@@ -56,7 +56,7 @@ const TypeInfo* SceneObject::GetType() const {
 void SceneObject::Reflect(TypeBuilder<SceneObject>& b) {
     b.Property("name", &SceneObject::name)
         .Property("tag", &SceneObject::tag)
-        .Property("layer", &SceneObject::layer)
+        .Property("layer", &SceneObject::layer, &SceneObject::SetLayer)
         .Property("activeSelf", &SceneObject::activeSelf, &SceneObject::SetActive)
         .Property("activeInHierarchy", &SceneObject::activeInHierarchy)
         .Method("SetActive", &SceneObject::SetActive);

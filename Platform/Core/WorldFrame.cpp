@@ -151,6 +151,10 @@ void World::FlushGraveyard(bool all) {
 
 void World::DeliverTrigger(SceneObject* target, TriggerPhase phase, Collider* other) {
     if (!target || !target->life().CanReceive()) return;
+    // Most objects a trigger touches have no trigger callback at all: no snapshot for them.
+    if (std::none_of(target->components_.begin(), target->components_.end(),
+                     [](const Component* c) { return (Lifecycle::Callbacks(c) & kCallbackTriggers) != 0; }))
+        return;
     for (Component* c : std::vector<Component*>(target->components_)) {
         const LifeState& life = c->life();
         if (!(Lifecycle::Callbacks(c) & kCallbackTriggers) || !life.CanReceive() ||

@@ -52,6 +52,22 @@ bool ReadStrings(const JsonValue& entry, const std::string& place,
     return true;
 }
 
+bool ReadLine(const JsonValue& v, const std::string& place, DialogueDatabase::Line& line, std::string& why) {
+    std::string seconds;
+    if (!ReadStrings(v, place, {{"actor", &line.actor}, {"text", &line.text}, {"seconds", &seconds}}, why))
+        return false;
+    if (seconds.empty()) return true;
+    double d = 0;
+    auto r = std::from_chars(seconds.data(), seconds.data() + seconds.size(), d);
+    if (r.ec != std::errc() || r.ptr != seconds.data() + seconds.size() || !(d >= 0) ||
+        d > DialogueDatabase::Line::kMaxSeconds) {
+        why = place + ".seconds: '" + seconds + "' is not a number of seconds from 0 to 600";
+        return false;
+    }
+    line.seconds = static_cast<float>(d);
+    return true;
+}
+
 template <class Entry, class ReadFn>
 bool ReadList(const JsonValue& root, const char* key, std::vector<Entry>& out, std::string& error,
               ReadFn read) {
@@ -111,7 +127,11 @@ DialogueDatabase::LoadResult DialogueDatabase::FromText(std::string_view text,
         ReadList(root, "conversations", db.conversations, error,
                  [](const JsonValue& v, const std::string& place, ConversationEntry& e, std::string& why) {
                      if (!ReadStrings(v, place, {{"title", &e.title}}, why)) return false;
-                     if (e.title.empty()) why = place + " has no title";
+                     if (e.title.empty()) {
+                         why = place + " has no title";
+                         return false;
+                     }
+                     if (!ReadList(v, "lines", e.lines, why, ReadLine)) why = place + "." + why;
                      return why.empty();
                  });
     if (!ok) {
@@ -144,8 +164,16 @@ void DialogueDatabase::QuestEntry::Reflect(TypeBuilder<QuestEntry>& b) {
         .Field("state", &QuestEntry::state)
         .Field("title", &QuestEntry::title);
 }
+void DialogueDatabase::Line::Reflect(TypeBuilder<Line>& b) {
+    b.Flags(kTypeSerializable)
+        .Field("actor", &Line::actor)
+        .Field("text", &Line::text)
+        .Field("seconds", &Line::seconds);
+}
 void DialogueDatabase::ConversationEntry::Reflect(TypeBuilder<ConversationEntry>& b) {
-    b.Flags(kTypeSerializable).Field("title", &ConversationEntry::title);
+    b.Flags(kTypeSerializable)
+        .Field("title", &ConversationEntry::title)
+        .Field("lines", &ConversationEntry::lines);
 }
 void DialogueDatabase::Reflect(TypeBuilder<DialogueDatabase>& b) {
     b.Flags(kTypeSerializable)
@@ -158,9 +186,11 @@ void DialogueDatabase::Reflect(TypeBuilder<DialogueDatabase>& b) {
 using VariableEntry = DialogueDatabase::VariableEntry;
 using QuestEntry = DialogueDatabase::QuestEntry;
 using ConversationEntry = DialogueDatabase::ConversationEntry;
+using ConversationLine = DialogueDatabase::Line;
 PLATFORM_REGISTER_TYPE(VariableEntry, "Dialogue.DialogueDatabase.VariableEntry")
 PLATFORM_REGISTER_TYPE(QuestEntry, "Dialogue.DialogueDatabase.QuestEntry")
 PLATFORM_REGISTER_TYPE(ConversationEntry, "Dialogue.DialogueDatabase.ConversationEntry")
+PLATFORM_REGISTER_TYPE(ConversationLine, "Dialogue.DialogueDatabase.Line")
 PLATFORM_REGISTER_TYPE(DialogueDatabase, "Dialogue.DialogueDatabase")
 
 }  // namespace platform::dialogue

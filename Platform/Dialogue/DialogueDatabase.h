@@ -8,8 +8,12 @@
 //                      { "name": "Gold", "type": "Number", "value": "0" },
 //                      { "name": "Greeting", "type": "Text", "value": "Hello" } ],
 //       "quests": [ { "name": "FindTheSword", "state": "Unassigned", "title": "Find the sword" } ],
-//       "conversations": [ { "title": "Blacksmith" } ] }
+//       "conversations": [ { "title": "Blacksmith",
+//                            "lines": [ { "actor": "Blacksmith", "text": "Welcome.", "seconds": 3 } ] } ] }
 //
+// A conversation's lines are shown one after the other, each for its `seconds` (a number from 0
+// to 600, 3 when left out); after the last one the conversation ends. A conversation without
+// lines runs until something stops it.
 // A "Number" value is read as a Lua integer when it is a whole decimal number, else as a float.
 // A file that cannot be read is reported with its name and the place (`Load`).
 #pragma once
@@ -43,9 +47,17 @@ struct DialogueDatabase {
         std::string state = "Unassigned";
         std::string title;  // shown by the quest tracker; the name when blank
     };
+    struct Line {
+        PLATFORM_RECORD(Line)
+        static constexpr float kMaxSeconds = 600.0f;
+        std::string actor;  // who speaks; the conversation's title when blank
+        std::string text;
+        float seconds = 3.0f;
+    };
     struct ConversationEntry {
         PLATFORM_RECORD(ConversationEntry)
         std::string title;
+        std::vector<Line> lines;
     };
 
     std::string name;

@@ -3,11 +3,14 @@
 #include <charconv>
 
 #include "Platform/Core/Log.h"
+#include "Platform/Core/Maths.h"
+#include "Platform/Core/SceneObject.h"
 #include "Platform/Core/Transform.h"
 #include "Platform/Dialogue/Condition.h"
 #include "Platform/Dialogue/DialogueSaveData.h"
 #include "Platform/Dialogue/DialogueSystemEvents.h"
 #include "Platform/Dialogue/DialogueTrigger.h"
+#include "Platform/Dialogue/Usable.h"
 #include "Platform/Files/Files.h"
 
 namespace platform::dialogue {
@@ -133,16 +136,64 @@ bool DialogueSystem::StartConversation(std::string_view title, Transform* actor,
     currentConversation_ = std::string(title);
     actor_ = actor;
     conversant_ = conversant;
+    lines_ = FindConversation(title)->lines;
+    lineIndex_ = 0;
+    lineStarted_ = world.time().time;
+    ShowLine();
     ConversationStarted.Raise(currentConversation_);
     RaiseConversationEvents(true);
     return true;
 }
 
-bool DialogueSystem::HasConversation(std::string_view title) const {
+const DialogueDatabase::ConversationEntry* DialogueSystem::FindConversation(std::string_view title) const {
     for (const auto& db : databases_)
         for (const auto& c : db.conversations)
-            if (c.title == title) return true;
-    return false;
+            if (c.title == title) return &c;
+    return nullptr;
+}
+
+bool DialogueSystem::HasConversation(std::string_view title) const {
+    return FindConversation(title) != nullptr;
+}
+
+const DialogueDatabase::Line* DialogueSystem::currentLine() const {
+    if (!isConversationActive() || lineIndex_ >= lines_.size()) return nullptr;
+    return &lines_[lineIndex_];
+}
+
+void DialogueSystem::ShowLine() {
+    if (const DialogueDatabase::Line* line = currentLine())
+        Log::Info("[Dialogue] {0}: {1}", line->actor.empty() ? currentConversation_ : line->actor,
+                  line->text);
+}
+
+bool DialogueSystem::ActorWalkedAway() const {
+    Transform* actor = actor_.get();
+    Transform* conversant = conversant_.get();
+    if (!actor || !conversant || actor == conversant) return false;
+    const Usable* usable = conversant->sceneObject()->GetComponent<Usable>();
+    if (!usable) return false;
+    return glm::length(actor->position() - conversant->position()) > usable->maxUseDistance;
+}
+
+void DialogueSystem::OnBeforeUpdate() {
+    if (!isConversationActive()) return;
+    if (ActorWalkedAway()) {
+        Log::Info("[Dialogue] '{0}' ended: {1} walked away.", currentConversation_,
+                  actor_->sceneObject()->name());
+        StopConversation();
+        return;
+    }
+    if (lines_.empty()) return;
+    const double now = world.time().time;
+    while (lineIndex_ < lines_.size() && now - lineStarted_ >= lines_[lineIndex_].seconds) {
+        lineStarted_ += lines_[lineIndex_].seconds;
+        if (++lineIndex_ == lines_.size()) {
+            StopConversation();
+            return;
+        }
+        ShowLine();
+    }
 }
 
 void DialogueSystem::StopConversation() {
@@ -152,6 +203,8 @@ void DialogueSystem::StopConversation() {
     currentConversation_.clear();
     actor_ = nullptr;
     conversant_ = nullptr;
+    lines_.clear();
+    lineIndex_ = 0;
     ConversationEnded.Raise(title);
 }
 

@@ -17,7 +17,12 @@
 // Conversations: `StartConversation` refuses a title that no database lists and a second one while
 // one runs; start and end raise
 // `ConversationStarted` / `ConversationEnded` (title) and the `DialogueSystemEvents` components on
-// the actor's and the conversant's objects.
+// the actor's and the conversant's objects. A conversation shows its lines one after the other
+// (each logged as "[Dialogue] <actor>: <text>" when it begins), each for its seconds of game time,
+// and ends by itself after the last one (one without lines runs until stopped). It also ends once
+// the actor is farther from the conversant than the conversant's `Usable` reaches
+// (`maxUseDistance`), logging "[Dialogue] '<title>' ended: <actor object> walked away."; a
+// conversant without a usable keeps no range. Both are checked once a frame, before Update.
 //
 // For the runner and game code that have no service at hand, `DialogueManager` offers the same
 // operations as static functions on the current world.
@@ -97,6 +102,13 @@ public:
     bool HasConversation(std::string_view title) const;
     bool isConversationActive() const { return !currentConversation_.empty(); }
     const std::string& currentConversation() const { return currentConversation_; }
+    // The line shown now; null when no conversation runs or it has no lines.
+    const DialogueDatabase::Line* currentLine() const;
+    // The running conversation's lines (empty without one) and the position of the one shown now.
+    const std::vector<DialogueDatabase::Line>& currentLines() const { return lines_; }
+    size_t currentLineIndex() const { return lineIndex_; }
+
+    void OnBeforeUpdate() override;
 
     Callback<std::string> ConversationStarted;
     Callback<std::string> ConversationEnded;
@@ -111,12 +123,19 @@ private:
     void ApplyInitialValues(const DialogueDatabase& db, bool onlyUnset);
     void ResetToInitialValues(DatabaseResetOptions options);
     void RaiseConversationEvents(bool start);
+    const DialogueDatabase::ConversationEntry* FindConversation(std::string_view title) const;
+    void ShowLine();
+    // Whether the actor has left the conversant's usable range.
+    bool ActorWalkedAway() const;
 
     LuaSandbox lua_;
     std::vector<DialogueDatabase> databases_;
     std::string currentConversation_;
     Ref<Transform> actor_;
     Ref<Transform> conversant_;
+    std::vector<DialogueDatabase::Line> lines_;  // a copy: the databases may change meanwhile
+    size_t lineIndex_ = 0;
+    double lineStarted_ = 0;
 };
 
 // Static access to the current world's dialogue package, for the runner and game code. Without a

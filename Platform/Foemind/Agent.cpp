@@ -1,7 +1,10 @@
 #include "Platform/Foemind/Agent.h"
 
+#include "Platform/Animation/Animator.h"
 #include "Platform/Core/Maths.h"
+#include "Platform/Core/SceneObject.h"
 #include "Platform/Core/World.h"
+#include "Platform/Navigation/NavMeshAgent.h"
 #include "Platform/Time/Time.h"
 
 namespace platform::foemind {
@@ -22,6 +25,8 @@ void Agent::Kill() {
     if (dead_) return;
     dead_ = true;
     stopped_ = true;
+    chasing_ = false;
+    StandStill();
     if (Health* h = GetHealth(); h && h->currentHealth > 0) h->currentHealth = 0;
     onDeath.Invoke();
 }
@@ -58,18 +63,86 @@ void Agent::Update() {
         Kill();
         return;
     }
+    if (sightRange > 0.0f) {
+        Chase();
+        return;
+    }
+    if (chasing_) {
+        chasing_ = false;
+        StandStill();
+    }
     if (stopped_ || !(moveSpeed > 0.0f)) return;
     float dt = Time::deltaTime();
     if (!(dt > 0.0f)) return;
     transform()->Translate(transform()->forward() * (moveSpeed * dt));
 }
 
+Transform* Agent::FindTarget(double now) {
+    if (SceneObject* o = target_.get(); o && o->activeInHierarchy()) return o->transform();
+    if (now < nextTargetSearch_) return nullptr;
+    nextTargetSearch_ = now + 1.0;
+    SceneObject* o = world()->FindWithTag(targetTag);
+    target_ = o;
+    return o ? o->transform() : nullptr;
+}
+
+void Agent::StandStill() {
+    if (auto* nav = GetComponent<NavMeshAgent>()) nav->SetIsStopped(true);
+}
+
+void Agent::StartAttack() {
+    ++attacks_;
+    Animator* animator = GetComponent<Animator>();
+    if (animator && animator->HasState(0, attackState)) animator->Play(attackState);
+}
+
+void Agent::Chase() {
+    const double now = world()->time().time;
+    Transform* target = FindTarget(now);
+    Vector3 to = target ? target->position() - transform()->position() : Vector3(0, 0, 0);
+    to.y = 0;
+    const float d = glm::length(to);
+    const bool wasChasing = chasing_;
+    chasing_ = target && d <= sightRange;
+    if (!chasing_) {
+        if (wasChasing) StandStill();
+        return;
+    }
+    if (d > 1e-4f) {
+        const Vector3 facing = to / d;
+        if (glm::dot(transform()->forward(), facing) < 0.99999f)
+            transform()->SetRotation(LookRotation(facing));
+    }
+    if (d > reach) {
+        auto* nav = GetComponent<NavMeshAgent>();
+        if (!nav) return;
+        nav->SetIsStopped(stopped_);
+        if (!stopped_) nav->SetDestination(target->position());
+        return;
+    }
+    StandStill();
+    if (now - lastAttack_ >= attackInterval) {
+        lastAttack_ = now;
+        StartAttack();
+    }
+}
+
 void Agent::Reflect(TypeBuilder<Agent>& b) {
     b.Requires<Health>()
         .Requires<Combat>()
         .Field("moveSpeed", &Agent::moveSpeed)
+        .Field("sightRange", &Agent::sightRange)
+        .Field("reach", &Agent::reach)
+        .Field("attackInterval", &Agent::attackInterval)
+        .Field("attackState", &Agent::attackState)
+        .Field("targetTag", &Agent::targetTag)
         .Field("onDeath", &Agent::onDeath)
         .Property("IsDead", &Agent::IsDead)
+        .Property("IsMovementStopped", &Agent::IsMovementStopped)
+        .Property("IsChasing", &Agent::IsChasing)
+        .Property("AttacksStarted", &Agent::AttacksStarted)
+        .Property("LastAttacker", &Agent::LastAttackerRef)
+        .Property("LastDamage", &Agent::LastDamage)
         .Method("Damage", &Agent::DamageFromRef)
         .Method("Kill", &Agent::Kill)
         .Method("StopMovement", &Agent::StopMovement)

@@ -3,13 +3,29 @@
 //
 // Headless behaviour, once a frame (Update, scaled delta):
 //   - a living agent whose `Health::currentHealth` is 0 or less dies (`Kill`);
-//   - a living agent whose movement is not stopped walks straight along its forward direction at
-//     `moveSpeed` metres per second of game time (0, the default: it stands).
+//   - a living agent that does not chase (`sightRange` 0, the default) and whose movement is not
+//     stopped walks straight along its forward direction at `moveSpeed` metres per second of game
+//     time (0, the default: it stands).
+//
+// Chasing (`sightRange` above 0): the agent's target is the first active object tagged
+// `targetTag`, looked up again only once the one it had is gone or inactive, and then at most once
+// a second. While the target is within `sightRange` (measured along the ground, X and Z), the agent
+// turns to face it, and:
+//   - farther than `reach`, walks to it along the navigation mesh through the `NavMeshAgent` on
+//     its own object, unless its movement is stopped (without a navigation agent it only turns);
+//   - within `reach`, stands and attacks: at once, then every `attackInterval` seconds of game time
+//     while the target stays in reach, its animator (on the same object) plays `attackState` from
+//     the start, and the clip's events do the rest (they switch the hit boxes). Without an animator
+//     or that state the attack is only counted.
+// A chasing agent's navigation agent stands still once the target is out of sight, while its
+// movement is stopped and from its death on; an agent that does not chase leaves its navigation
+// agent to other code (until it dies).
 //
 // Death (`Kill`, a killing hit, or the health check) happens once: the agent stops, its current
 // health becomes 0, and `onDeath` is raised; every later death path does nothing.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Platform/Core/Component.h"
@@ -25,6 +41,11 @@ class Agent : public Behaviour, public IDamageable {
     PLATFORM_OBJECT(Agent, Behaviour)
 public:
     float moveSpeed = 0.0f;
+    float sightRange = 0.0f;  // metres; 0: never chases
+    float reach = 1.5f;       // metres
+    float attackInterval = 2.0f;
+    std::string attackState = "Attack";
+    std::string targetTag = "Player";
     EventList<> onDeath;
 
     // Every agent of the current world, inactive ones included, in query order.
@@ -51,10 +72,20 @@ public:
     int LastRagdollForce() const { return lastRagdollForce_; }
     bool LastHitCritical() const { return lastCritical_; }
 
+    // Whether the target was in sight at the last frame, and attacks started so far.
+    bool IsChasing() const { return chasing_; }
+    int AttacksStarted() const { return attacks_; }
+
 protected:
     void Update() override;
 
 private:
+    void Chase();
+    Transform* FindTarget(double now);
+    void StandStill();
+    void StartAttack();
+    Ref<Transform> LastAttackerRef() const { return lastAttacker_; }
+
     // The damage interface as a script or event calls it: the attacker as a reference.
     void DamageFromRef(int amount, Ref<Transform> attacker, int ragdollForce, bool critical) {
         Damage(amount, attacker.get(), ragdollForce, critical);
@@ -66,6 +97,12 @@ private:
     int lastDamage_ = 0;
     int lastRagdollForce_ = 0;
     bool lastCritical_ = false;
+
+    Ref<SceneObject> target_;
+    double nextTargetSearch_ = -1.0e300;
+    double lastAttack_ = -1.0e300;
+    bool chasing_ = false;
+    int attacks_ = 0;
 };
 
 }  // namespace platform::foemind

@@ -4,6 +4,12 @@
 // its Start or at the first query that needs it, whichever comes first; `BuildNavMesh()` builds it
 // again (after the ground changed), `RemoveData()` drops it.
 //
+// A build first gathers its input (the triangles and the settings) and looks its key up: a mesh
+// built or read earlier in the run over the same input is shared (`NavMeshCache`), else a baked
+// file of that key is read (`NavMeshBake`; a damaged one logs a warning naming the file and the
+// place and is ignored), and only when neither has it does the voxel build run. Each of the three
+// gives the same mesh for the same input.
+//
 // The agent settings shape the mesh: it keeps `agentRadius` away from edges and walls, needs
 // `agentHeight` of free space above, steps up ledges of `agentMaxClimb` and walks slopes up to
 // `agentMaxSlope` degrees. The ground is sampled in cells of `cellSize` by `cellHeight`; the mesh
@@ -12,10 +18,12 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Maths.h"
 #include "Platform/Navigation/NavMesh.h"
+#include "Platform/Navigation/NavMeshBuilder.h"
 #include "Platform/Rendering/LayerMask.h"
 
 namespace platform {
@@ -42,6 +50,14 @@ public:
 
     // The nearest mesh point within `maxDistance`; builds the mesh first if it was never built.
     bool SamplePosition(const Vector3& sourcePosition, NavMeshHit& hit, float maxDistance, int areaMask);
+
+    // What a build would read now: the ground's triangles and the agent and cell settings.
+    NavMeshInput CollectInput() const;
+    // The mesh for an input: from the run's cache, a bake, or a build (see above); null when the
+    // input gives no walkable polygon or the build failed. `who` names the surface in warnings.
+    static std::shared_ptr<const NavMeshData> MeshFor(const NavMeshInput& input, std::string_view who);
+    // The mesh in use; null before a build and when the build gave none.
+    std::shared_ptr<const NavMeshData> meshData() const;
 
 protected:
     void Start() override;

@@ -85,6 +85,11 @@ private:
     size_t slot_ = 0;  // index in the world's collider list
     std::unique_ptr<btCollisionObject> object_;
     std::unique_ptr<btCollisionShape> shape_;
+    uint64_t movedAt_ = 0;  // the physics step number at which the collision object last changed
+    // `attachedRigidbody` as the trigger step last found it, valid while no body was made or freed
+    // (`Rigidbody::epoch`), the body still lives and the collider has not been moved or reparented.
+    ObjectHandle bodyHandle_{};
+    uint64_t bodyEpoch_ = 0;
     Vector3 shapeScale_{1, 1, 1};
     bool shapeDirty_ = true;
 };

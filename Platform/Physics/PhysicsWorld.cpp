@@ -47,10 +47,16 @@ bool PhysicsWorld::Pair::operator<(const Pair& o) const {
 
 PhysicsWorld::PhysicsWorld(World& w) : WorldService(w) {
     w.TrackTransformMoves();
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Contact tests run one pair at a time: small pools (the library's default pools are 4,096 of
+    // each, several MiB cleared up front); a pool that runs out falls back to the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 32;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 32;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    // Pairs are found per trigger when a step asks for them, so the broadphase keeps none.
-    pairCache_ = std::make_unique<btNullPairCache>();
+    // The broadphase keeps the pairs whose boxes overlap as boxes move; the trigger step tests only
+    // those, and only when one of the two moved since it last tested them.
+    pairCache_ = std::make_unique<btHashedOverlappingPairCache>();
     broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
     collisionWorld_ = std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get());
 }
@@ -96,6 +102,8 @@ void PhysicsWorld::Update(Collider* c, uint64_t version) {
     const Quaternion rot = t->rotation();
     btTransform pose(btQuaternion(rot.x, rot.y, rot.z, rot.w), ToBt(center));
     colliders_[c->slot_].version = version;
+    c->movedAt_ = step_;
+    c->bodyEpoch_ = 0;  // it may have a new parent
     btCollisionObject* obj = c->object_.get();
     obj->setWorldTransform(pose);
     if (c->shapeDirty_ || scale != c->shapeScale_ || !c->shape_) {
@@ -312,24 +320,71 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
 
 // ---------------------------------------------------------------- triggers
 
-void PhysicsWorld::FindPairs(std::vector<Pair>& out) {
-    for (const Entry& e : colliders_) {
-        Collider* trigger = e.collider;
-        if (!trigger->isTrigger()) continue;
-        const SceneObject* triggerObject = trigger->sceneObject();
-        const Rigidbody* triggerBody = trigger->attachedRigidbody();
-        OverlapCollector cb;
-        cb.self = trigger->object_.get();
-        cb.accept = [&](const Collider* c) {
-            if (!c || c == trigger || c->registeredIn_ != this || c->isTrigger()) return false;
-            if (c->sceneObject() == triggerObject) return false;
-            return !triggerBody || c->attachedRigidbody() != triggerBody;
-        };
-        collisionWorld_->contactTest(trigger->object_.get(), cb);
-        for (Collider* other : cb.found)
-            out.push_back({trigger->handle(), other->handle(), triggerObject->handle(),
-                           other->sceneObject()->handle()});
+namespace {
+
+// What a step remembers of a broadphase pair between its tests, in the pair's spare word: the step
+// that last tested it (0: never), whether the first proxy was the trigger then, and the answer.
+struct PairMemo {
+    uint64_t testedAt = 0;
+    bool firstWasTrigger = false;
+    bool overlap = false;
+
+    static PairMemo Of(const btBroadphasePair& p) {
+        const auto bits = reinterpret_cast<uintptr_t>(p.m_internalInfo1);
+        return {bits >> 2, (bits & 2u) != 0, (bits & 1u) != 0};
     }
+    void Into(btBroadphasePair& p) const {
+        p.m_internalInfo1 = reinterpret_cast<void*>(
+            static_cast<uintptr_t>((testedAt << 2) | (firstWasTrigger ? 2u : 0u) | (overlap ? 1u : 0u)));
+    }
+};
+
+}  // namespace
+
+Rigidbody* PhysicsWorld::BodyOf(Collider* c) {
+    if (c->bodyEpoch_ == Rigidbody::epoch()) {
+        if (!c->bodyHandle_) return nullptr;
+        if (auto* body = ResolveAs<Rigidbody>(c->bodyHandle_)) return body;
+    }
+    Rigidbody* body = c->attachedRigidbody();
+    c->bodyHandle_ = body ? body->handle() : ObjectHandle{};
+    c->bodyEpoch_ = Rigidbody::epoch();
+    return body;
+}
+
+void PhysicsWorld::FindPairs(std::vector<Pair>& out) {
+    // Drops pairs whose boxes have parted (the broadphase does a share of them per call).
+    broadphase_->calculateOverlappingPairs(dispatcher_.get());
+    const uint64_t step = step_;
+    btBroadphasePairArray& pairs = pairCache_->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphasePair& p = pairs[i];
+        auto* a = static_cast<const btCollisionObject*>(p.m_pProxy0->m_clientObject);
+        auto* b = static_cast<const btCollisionObject*>(p.m_pProxy1->m_clientObject);
+        Collider* ca = ColliderOf(a);
+        Collider* cb = ColliderOf(b);
+        if (!ca || !cb || ca->isTrigger() == cb->isTrigger()) continue;
+        const bool firstIsTrigger = ca->isTrigger();
+        Collider* trigger = firstIsTrigger ? ca : cb;
+        Collider* other = firstIsTrigger ? cb : ca;
+        const SceneObject* triggerObject = trigger->sceneObject();
+        if (other->sceneObject() == triggerObject) continue;
+        if (Rigidbody* body = BodyOf(trigger); body && BodyOf(other) == body) continue;
+        PairMemo memo = PairMemo::Of(p);
+        if (memo.testedAt == 0 || memo.firstWasTrigger != firstIsTrigger ||
+            std::max(ca->movedAt_, cb->movedAt_) > memo.testedAt) {
+            OverlapCollector overlap;
+            overlap.self = trigger->object_.get();
+            collisionWorld_->contactPairTest(trigger->object_.get(), other->object_.get(), overlap);
+            memo = {step, firstIsTrigger, !overlap.found.empty()};
+            memo.Into(p);
+        }
+        if (memo.overlap)
+            out.push_back({trigger->handle(), other->handle(), triggerObject->handle(),
+                           other->sceneObject()->handle(), trigger, other});
+    }
+    // Moves from here on are seen by the next step.
+    ++step_;
     std::sort(out.begin(), out.end());
 }
 
@@ -339,56 +394,81 @@ void PhysicsWorld::OnPhysics() {
     FindPairs(current);
     std::vector<Pair> previous;
     previous.swap(pairs_);
-    pairs_ = current;
-    DeliverPairs(previous, current);
+    pairs_ = std::move(current);
+    DeliverPairs(previous, pairs_);
 }
+
+namespace {
+
+// A handle of a known type: its generation guarantees the object behind it is the one it named.
+template <class T>
+T* Live(ObjectHandle h) {
+    return static_cast<T*>(Object::Resolve(h));
+}
+
+}  // namespace
 
 void PhysicsWorld::DeliverPairs(const std::vector<Pair>& previous, const std::vector<Pair>& current) {
     struct Delivery {
-        uint32_t targetOrder;
-        int phaseRank;  // exits, then enters, then stays
-        uint32_t otherOrder;
-        int otherIndex;
+        uint64_t key;                   // receiver's scene order, then exits, enters, stays
+        uint32_t otherOrder;            // the other collider's object in scene order
+        uint32_t made;                  // the order the delivery was made in: the last tie-break
+        const Collider* otherCollider;  // for the order within its object; null when gone
+        mutable int otherIndex;         // that order, found when two deliveries need it (-1: not yet)
         ObjectHandle target;
         ObjectHandle other;
         TriggerPhase phase;
     };
     std::vector<Delivery> deliveries;
-    auto add = [&](ObjectHandle targetObject, ObjectHandle otherCollider, TriggerPhase phase) {
-        auto* target = ResolveAs<SceneObject>(targetObject);
+    deliveries.reserve(2 * std::max(previous.size(), current.size()) + 8);
+    // The pairs of this step carry their colliders; those of the last step are looked up.
+    auto add = [&](ObjectHandle targetObject, ObjectHandle otherHandle, const Collider* targetCollider,
+                   Collider* otherCollider, TriggerPhase phase) {
+        SceneObject* target =
+            targetCollider ? targetCollider->sceneObject() : Live<SceneObject>(targetObject);
         if (!target) return;
-        uint32_t targetOrder = world.OrderOf(target);
+        const uint32_t targetOrder = world.OrderOf(target);
         if (targetOrder == UINT32_MAX) return;
-        auto* other = ResolveAs<Collider>(otherCollider);
-        int rank = phase == TriggerPhase::Exit ? 0 : (phase == TriggerPhase::Enter ? 1 : 2);
-        deliveries.push_back({targetOrder, rank, other ? world.OrderOf(other->sceneObject()) : UINT32_MAX,
-                              other ? IndexInObject(other) : 0, targetObject, otherCollider, phase});
+        Collider* other = otherCollider ? otherCollider : Live<Collider>(otherHandle);
+        const uint64_t rank = phase == TriggerPhase::Exit ? 0 : (phase == TriggerPhase::Enter ? 1 : 2);
+        deliveries.push_back(
+            {(uint64_t(targetOrder) << 2) | rank, other ? world.OrderOf(other->sceneObject()) : UINT32_MAX,
+             static_cast<uint32_t>(deliveries.size()), other, -1, targetObject, otherHandle, phase});
     };
-    auto addPair = [&](const Pair& p, TriggerPhase phase) {
-        add(p.triggerObject, p.other, phase);
-        add(p.otherObject, p.trigger, phase);
+    auto addPair = [&](const Pair& p, TriggerPhase phase, bool live) {
+        add(p.triggerObject, p.other, live ? p.triggerCollider : nullptr, live ? p.otherCollider : nullptr,
+            phase);
+        add(p.otherObject, p.trigger, live ? p.otherCollider : nullptr, live ? p.triggerCollider : nullptr,
+            phase);
     };
     // Both lists are sorted: walk them together.
     size_t i = 0, j = 0;
     while (i < previous.size() || j < current.size()) {
         if (j == current.size() || (i < previous.size() && previous[i] < current[j])) {
-            addPair(previous[i++], TriggerPhase::Exit);
+            addPair(previous[i++], TriggerPhase::Exit, false);
         } else if (i == previous.size() || current[j] < previous[i]) {
-            addPair(current[j++], TriggerPhase::Enter);
+            addPair(current[j++], TriggerPhase::Enter, true);
         } else {
-            addPair(current[j], TriggerPhase::Stay);
+            addPair(current[j], TriggerPhase::Stay, true);
             ++i;
             ++j;
         }
     }
-    std::stable_sort(deliveries.begin(), deliveries.end(), [](const Delivery& a, const Delivery& b) {
-        return std::tie(a.targetOrder, a.phaseRank, a.otherOrder, a.otherIndex) <
-               std::tie(b.targetOrder, b.phaseRank, b.otherOrder, b.otherIndex);
+    // The order within the other collider's object decides only between colliders of one object.
+    std::sort(deliveries.begin(), deliveries.end(), [](const Delivery& a, const Delivery& b) {
+        if (a.key != b.key) return a.key < b.key;
+        if (a.otherOrder != b.otherOrder) return a.otherOrder < b.otherOrder;
+        auto index = [](const Delivery& d) {
+            if (d.otherIndex < 0) d.otherIndex = d.otherCollider ? IndexInObject(d.otherCollider) : 0;
+            return d.otherIndex;
+        };
+        if (index(a) != index(b)) return index(a) < index(b);
+        return a.made < b.made;
     });
     for (const Delivery& d : deliveries) {
-        auto* target = ResolveAs<SceneObject>(d.target);
+        auto* target = Live<SceneObject>(d.target);
         if (!target) continue;
-        auto* other = ResolveAs<Collider>(d.other);
+        auto* other = Live<Collider>(d.other);
         if (!other && d.phase != TriggerPhase::Exit) continue;
         world.DeliverTrigger(target, d.phase, other);
     }

@@ -18,6 +18,12 @@
 // exact for spheres and capsules, while box corners are rounded by the box margin (at most 1 cm).
 // Sphere overlaps and ray casts use exact tests of their own for every kind but meshes.
 //
+// Cost: the broadphase keeps the pairs of colliders whose boxes overlap, updated as colliders move;
+// a step visits those pairs only, and runs the contact test of a trigger pair only when one of its
+// two colliders moved (or changed shape) since that pair was last tested, keeping the answer in the
+// pair otherwise. A collider's rigid body is looked up once and remembered until it moves or a body
+// is made or freed. A still scene's step is thus a walk over its overlapping pairs.
+//
 // A pair ends when either collider leaves physics (disabled, its object deactivated, destroyed) or
 // the volumes part; its Exit comes at the next step, not at the moment of the change (so nothing is
 // delivered while the time scale is 0). When the other collider was destroyed in the meantime,
@@ -41,6 +47,7 @@ class btCollisionWorld;
 namespace platform {
 
 class Collider;
+class Rigidbody;
 class Transform;
 
 class PhysicsWorld final : public WorldService {
@@ -75,6 +82,9 @@ private:
     struct Pair {
         ObjectHandle trigger, other;              // the colliders
         ObjectHandle triggerObject, otherObject;  // their objects
+        // The colliders themselves, valid only until the step that found the pair calls game code.
+        Collider* triggerCollider = nullptr;
+        Collider* otherCollider = nullptr;
         bool operator<(const Pair& o) const;
         bool SameColliders(const Pair& o) const { return trigger == o.trigger && other == o.other; }
     };
@@ -83,6 +93,8 @@ private:
     bool Accepts(const Collider* c, uint32_t layerMask, bool hitTriggers) const;
     bool HitTriggers(QueryTriggerInteraction q) const;
     void FindPairs(std::vector<Pair>& out);
+    // `c->attachedRigidbody()`, remembered on the collider between steps.
+    static Rigidbody* BodyOf(Collider* c);
     void DeliverPairs(const std::vector<Pair>& previous, const std::vector<Pair>& current);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -100,6 +112,7 @@ private:
     std::vector<Entry> colliders_;
     std::vector<Pair> pairs_;  // sorted
     uint64_t syncedStamp_ = 0;
+    uint64_t step_ = 1;  // number of the next trigger step
     bool dirty_ = true;
     bool queriesHitTriggers_ = true;
 };

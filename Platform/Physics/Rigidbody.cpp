@@ -4,6 +4,14 @@
 
 namespace platform {
 
+Rigidbody::Rigidbody() {
+    ++epoch_;
+}
+
+Rigidbody::~Rigidbody() {
+    ++epoch_;
+}
+
 Vector3 Rigidbody::position() const {
     return transform() ? transform()->position() : Vector3(0, 0, 0);
 }

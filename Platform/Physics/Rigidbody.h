@@ -15,6 +15,13 @@ namespace platform {
 class Rigidbody final : public Component {
     PLATFORM_OBJECT(Rigidbody, Component)
 public:
+    Rigidbody();
+    ~Rigidbody() override;
+
+    // Changes whenever a body is made or freed anywhere: colliders that remember their
+    // `attachedRigidbody` look again after it changed.
+    static uint64_t epoch() { return epoch_; }
+
     bool isKinematic() const { return isKinematic_; }
     void SetIsKinematic(bool value) { isKinematic_ = value; }
     bool useGravity() const { return useGravity_; }
@@ -33,6 +40,7 @@ protected:
     bool HasEnabledSwitch() const override { return false; }
 
 private:
+    static inline uint64_t epoch_ = 1;
     bool isKinematic_ = false;
     bool useGravity_ = true;
     Vector3 velocity_{0, 0, 0};

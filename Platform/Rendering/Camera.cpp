@@ -44,25 +44,40 @@ Vector3 Camera::WorldToViewportPoint(const Vector3& worldPoint) const {
 }
 
 bool Camera::InView(const Bounds& b) const {
+    return InView(CurrentView(), b);
+}
+
+Camera::View Camera::CurrentView() const {
     const Transform* t = transform();
-    const Quaternion inv = glm::inverse(t->rotation());
-    const Vector3 origin = t->position();
+    View v;
+    v.toView = glm::inverse(t->rotation());
+    v.origin = t->position();
+    const float a = aspect();
+    v.orthographic = orthographic;
+    v.tx = orthographic ? std::fabs(orthographicSize) * a : TanHalfFov(fieldOfView) * a;
+    v.ty = orthographic ? std::fabs(orthographicSize) : TanHalfFov(fieldOfView);
+    v.nearClip = nearClipPlane;
+    v.farClip = farClipPlane;
+    v.cullingMask = cullingMask;
+    return v;
+}
+
+bool Camera::InView(const View& v, const Bounds& b) {
     const Vector3 lo = b.min(), hi = b.max();
     Vector3 c[8];
     for (int i = 0; i < 8; ++i)
-        c[i] = inv * (Vector3((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z) - origin);
-    const float a = aspect();
-    const float tx = orthographic ? std::fabs(orthographicSize) * a : TanHalfFov(fieldOfView) * a;
-    const float ty = orthographic ? std::fabs(orthographicSize) : TanHalfFov(fieldOfView);
+        c[i] = v.toView *
+               (Vector3((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z) - v.origin);
+    const float tx = v.tx, ty = v.ty;
     // A box is out when all its corners lie beyond one side of the volume.
     auto allOutside = [&](auto outside) {
         for (const Vector3& p : c)
             if (!outside(p)) return false;
         return true;
     };
-    if (allOutside([&](const Vector3& p) { return p.z < nearClipPlane; })) return false;
-    if (allOutside([&](const Vector3& p) { return p.z > farClipPlane; })) return false;
-    if (orthographic) {
+    if (allOutside([&](const Vector3& p) { return p.z < v.nearClip; })) return false;
+    if (allOutside([&](const Vector3& p) { return p.z > v.farClip; })) return false;
+    if (v.orthographic) {
         if (allOutside([&](const Vector3& p) { return p.x > tx; })) return false;
         if (allOutside([&](const Vector3& p) { return p.x < -tx; })) return false;
         if (allOutside([&](const Vector3& p) { return p.y > ty; })) return false;

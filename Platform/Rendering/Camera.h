@@ -38,6 +38,20 @@ public:
     // Whether any part of a world box may lie inside the view volume (between the clip planes and
     // within the view's sides); boxes near a corner of the volume may count as inside.
     bool InView(const Bounds& worldBounds) const;
+
+    // The camera's pose and volume as `InView` reads them, taken once for many boxes. Two views
+    // that compare equal answer every box alike.
+    struct View {
+        Quaternion toView{1, 0, 0, 0};  // world to the camera's axes
+        Vector3 origin{0, 0, 0};
+        float tx = 0, ty = 0;  // half extents of the volume's sides (per unit of depth unless orthographic)
+        float nearClip = 0, farClip = 0;
+        bool orthographic = false;
+        int cullingMask = -1;
+        bool operator==(const View&) const = default;
+    };
+    View CurrentView() const;
+    static bool InView(const View& view, const Bounds& worldBounds);
     bool DrawsLayer(int layer) const;
 
     static Camera* main();

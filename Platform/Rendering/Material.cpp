@@ -161,8 +161,22 @@ std::shared_ptr<Material> Material::Find(std::string_view name) {
     return m;
 }
 
+std::string Material::GetTextureName(std::string property) const {
+    std::shared_ptr<Texture> t = GetTexture(property);
+    return t ? t->name() : std::string();
+}
+
 void Material::Reflect(TypeBuilder<Material>& b) {
-    b.Flags(kTypeNamedAsset).Field("name", &Material::name).Property("shader", &Material::shader);
+    b.Flags(kTypeNamedAsset)
+        .Field("name", &Material::name)
+        .Property("shader", &Material::shader)
+        .Property("color", &Material::color,
+                  static_cast<void (Material::*)(const Color&)>(&Material::SetColor))
+        .Property("mainTexture", &Material::mainTexture)
+        .Method("GetColor", &Material::GetColorNamed)
+        .Method("SetColor", &Material::SetColorNamed)
+        .Method("GetTexture", &Material::GetTextureName)
+        .Method("SetTexture", &Material::SetTextureNamed);
 }
 
 PLATFORM_REGISTER_TYPE(Material, "platform.Material")

@@ -47,6 +47,15 @@ public:
     bool SetColor(std::string_view property, const Color& c);
     Color GetColor(std::string_view property) const;
 
+    // Reflection entry points (scripts pass property and texture names as strings).
+    Color GetColorNamed(std::string property) const { return GetColor(property); }
+    bool SetColorNamed(std::string property, Color c) { return SetColor(property, c); }
+    // The texture's name, "" when none is set.
+    std::string GetTextureName(std::string property) const;
+    bool SetTextureNamed(std::string property, std::string textureName) {
+        return SetTexture(property, std::string_view(textureName));
+    }
+
     Color color() const { return GetColor("_Color"); }
     void SetColor(const Color& c) { SetColor("_Color", c); }
     std::shared_ptr<Texture> mainTexture() const { return GetTexture("_MainTex"); }

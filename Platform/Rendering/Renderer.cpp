@@ -79,7 +79,8 @@ void Renderer::Reflect(TypeBuilder<Renderer>& b) {
         .Field("boundsCenter", &Renderer::boundsCenter)
         .Field("boundsSize", &Renderer::boundsSize)
         .Property("isVisible", &Renderer::isVisible)
-        .Property("sharedMaterial", &Renderer::sharedMaterial, &Renderer::SetSharedMaterial);
+        .Property("sharedMaterial", &Renderer::sharedMaterial, &Renderer::SetSharedMaterial)
+        .Method("material", &Renderer::material);
 }
 
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>&) {}

@@ -62,6 +62,15 @@ private:
 
     std::vector<std::shared_ptr<Material>> own_;  // copies this renderer made
     bool visible_ = false;
+    // What the last render phase decided from: the world box for this pose and local box, the
+    // layer and the cameras' views (`RenderingService::viewsStamp_`).
+    struct Seen {
+        uint64_t poseVersion = 0;
+        Vector3 center{0, 0, 0}, size{0, 0, 0};
+        Bounds world;
+        int layer = -1;
+        uint64_t viewsStamp = 0;  // 0: nothing decided yet
+    } seen_;
 };
 
 class MeshRenderer : public Renderer {

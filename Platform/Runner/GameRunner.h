@@ -21,12 +21,23 @@
 // that file exists, and otherwise runs 600 frames. With --scene (and no script, --frames or
 // --interactive) the scene runs for 600 frames with no input and the demo is not played.
 //
-// Every run ends with a summary on the output stream (--quiet does not silence it): the script,
-// expectations held and failed, frames, game and real time, the active scene and the data folder.
+// A script's header may set options of its run and name files it needs in the data folder
+// (ScriptHeader.h); they are read before anything boots. With --fresh-data the run gets a new
+// folder below the system's temporary folder, removed after the orderly quit.
 //
-// Exit codes: 0 success; 1 a failed expectation, a bad script command or a first scene that did not
-// load; 2 a usage error, an unreadable script or a data folder that cannot be made; 128 + the
-// signal number after SIGINT or SIGTERM.
+// Interactive input from a terminal is read with line editing, history and completion
+// (LineEditor.h); Ctrl-C there cancels the line being typed. From anything else (a pipe, a file)
+// lines are read as they come.
+//
+// Every run ends with a summary on the output stream (--quiet does not silence it): the script,
+// expectations held and failed, commands that failed, frames and game time of the last world
+// (after `restart` the frames of the whole run too), real time, the active scene and the data
+// folder. With --realtime the times are rounded to milliseconds.
+//
+// Exit codes: 0 success; 1 a failed expectation, a bad script command or header, a file the script
+// needs that is not there, or a first scene that did not load; 2 a usage error (an unknown device
+// among them), an unreadable script or a data folder that cannot be made; 128 + the signal number
+// after SIGINT or SIGTERM.
 #pragma once
 
 #include <iosfwd>
@@ -36,6 +47,8 @@
 
 #include "Platform/Core/World.h"
 #include "Platform/Runner/RunnerOptions.h"
+#include "Platform/Runner/ScriptHeader.h"
+#include "Platform/Runner/ScriptValues.h"
 
 namespace platform {
 
@@ -60,8 +73,9 @@ public:
     void Shutdown();
     // Shutdown, then a new boot on the same data folder.
     bool Restart();
-    // Runs one frame; false, without running it, once the run has to stop.
-    bool Step();
+    // Runs one frame (of `unscaledStep` seconds when above 0, else the clock's own step); false,
+    // without running it, once the run has to stop.
+    bool Step(double unscaledStep = 0);
     bool ShouldStop() const;
 
     World* world() const { return world_.get(); }
@@ -69,14 +83,25 @@ public:
     // Every log line written since the runner was made.
     const std::vector<std::string>& logLines() const { return logLines_; }
     int64_t framesRun() const { return framesRun_; }
+    int restarts() const { return restarts_; }
     // "scene=Game frame=12 time=0.1875 realtime=0.1875 timeScale=1"
     std::string StatusLine() const;
+    // A time as the status line and the summary show it (rounded to milliseconds with --realtime).
+    std::string FormatTime(double seconds) const;
     std::ostream& out() { return out_; }
     std::ostream& err() { return err_; }
     // Expectations met so far (the interpreter counts them; the summary prints them).
     void CountExpectation(bool held) { ++(held ? expectationsHeld_ : expectationsFailed_); }
     int expectationsHeld() const { return expectationsHeld_; }
     int expectationsFailed() const { return expectationsFailed_; }
+    // Commands that failed (mistyped, refused), not counting failed expectations.
+    void CountFailedCommand() { ++commandsFailed_; }
+    int commandsFailed() const { return commandsFailed_; }
+    // What script values need: the world, and the callbacks a script passes by name (each logs
+    // "[Script] callback 'NAME' called (N)" when called, N counting the calls of that name).
+    ScriptValueContext ValueContext();
+    // How deep `if` lines are nested in the line under way (each `then` may start another).
+    int& ifDepth() { return ifDepth_; }
     // The run's closing block, as `Run` prints it.
     std::string Summary(const std::string& script, int exitCode) const;
 
@@ -86,9 +111,19 @@ public:
     static int stopSignal();
     static void ClearStop();
     static void InstallSignalHandlers();
+    // While the interactive prompt waits for a line, SIGINT (Ctrl-C) cancels that line instead of
+    // ending the run. `TakeLineCancel` reports (once) whether it did.
+    static void SetAtPrompt(bool atPrompt);
+    static bool LineCancelRequested();
+    static bool TakeLineCancel();
 
 private:
     int RunFrames(int64_t n);
+    // The script and its header; nullopt with the exit code when the run must end first.
+    std::optional<std::string> LoadScript(std::string& label, int& code);
+    // Checks --scene and --device before anything boots; false with the message printed.
+    bool CheckNames();
+    int RunInteractive();
     void Pace();
     // Marks engine work under way (a frame, boot, teardown) for the stuck-game watchdog.
     struct Busy;
@@ -105,10 +140,17 @@ private:
     double startedAt_ = 0;
     int expectationsHeld_ = 0;
     int expectationsFailed_ = 0;
+    int commandsFailed_ = 0;
+    int restarts_ = 0;
+    int ifDepth_ = 0;
+    std::string freshFolder_;  // the folder --fresh-data made, removed at the end
+    std::vector<ScriptHeader::Need> needs_;
+    std::shared_ptr<std::vector<std::pair<std::string, int>>> callbackCalls_;
     // Filled just before the orderly quit, for the summary.
     std::string lastScene_;
     double lastTime_ = 0;
     double lastRealtime_ = 0;
+    int64_t lastFrames_ = 0;
 };
 
 }  // namespace platform

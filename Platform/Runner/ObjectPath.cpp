@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <vector>
 
 #include "Platform/Core/NameSuggestions.h"
 #include "Platform/Core/SceneObject.h"
@@ -14,7 +13,7 @@ namespace {
 
 struct Segment {
     std::string_view name;
-    int nth = 0;  // 0: any
+    int nth = 0;  // 0: any; -1: "#0", which names nothing
 };
 
 // "Grunt#2" -> {"Grunt", 2}; a '#' not followed by digits alone is part of the name.
@@ -24,14 +23,32 @@ Segment ParseSegment(std::string_view part) {
         std::string_view digits = part.substr(hash + 1);
         int n = 0;
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-        if (ec == std::errc() && end == digits.data() + digits.size() && n >= 1)
-            return {part.substr(0, hash), n};
+        if (ec == std::errc() && end == digits.data() + digits.size() && digits.front() != '-')
+            return {part.substr(0, hash), n >= 1 ? n : -1};
     }
     return {part, 0};
 }
 
 bool Alive(const SceneObject* o) {
     return o && Object::Resolve(o->handle()) == o;
+}
+
+std::vector<SceneObject*> Roots(World& world) {
+    std::vector<SceneObject*> roots;
+    for (Scene* s : world.loadedScenes())
+        for (SceneObject* r : s->roots()) roots.push_back(r);
+    if (Scene* p = world.persistentScene())
+        for (SceneObject* r : p->roots()) roots.push_back(r);
+    return roots;
+}
+
+std::vector<SceneObject*> Siblings(World& world, const SceneObject* o) {
+    if (SceneObject* parent = o->parentObject()) {
+        std::vector<SceneObject*> kids;
+        for (Transform* t : parent->transform()->children()) kids.push_back(t->sceneObject());
+        return kids;
+    }
+    return Roots(world);
 }
 
 struct Search {
@@ -66,9 +83,7 @@ struct Search {
     }
 };
 
-}  // namespace
-
-SceneObject* ObjectPath::Resolve(World& world, std::string_view path, std::string& why) {
+std::vector<Segment> Split(std::string_view path) {
     std::vector<Segment> segments;
     std::string_view rest = path;
     while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
@@ -77,35 +92,70 @@ SceneObject* ObjectPath::Resolve(World& world, std::string_view path, std::strin
         segments.push_back(ParseSegment(rest.substr(0, slash)));
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     }
-    if (segments.empty()) {
-        why = "an object path is needed";
-        return nullptr;
-    }
-    std::vector<SceneObject*> roots;
-    for (Scene* s : world.loadedScenes())
-        for (SceneObject* r : s->roots()) roots.push_back(r);
-    if (Scene* p = world.persistentScene())
-        for (SceneObject* r : p->roots()) roots.push_back(r);
+    return segments;
+}
+
+}  // namespace
+
+Result<SceneObject*> ObjectPath::Resolve(World& world, std::string_view path) {
+    std::vector<Segment> segments = Split(path);
+    if (segments.empty()) return DataError("an object path is needed");
     Search search{segments, 0, {}, false};
-    if (SceneObject* o = search.Level(roots, 0)) return o;
+    if (SceneObject* o = search.Level(Roots(world), 0)) return o;
 
     std::string upTo;
     for (size_t i = 0; i < search.deepest; ++i) upTo.append(i ? "/" : "").append(segments[i].name);
     const Segment& bad = segments[search.deepest];
-    why = "no object at '" + std::string(path) + "'";
+    const std::string badName(bad.name);
+    const std::string where = search.deepest == 0 ? std::string("at the root") : "under '" + upTo + "'";
+    DataError e("no object at '" + std::string(path) + "'");
+    const auto same = std::count(search.namesThere.begin(), search.namesThere.end(), badName);
+    if (bad.nth != 0 && same > 0) {
+        e.message += bad.nth < 0 ? ": counting starts at 1 (" + badName + "#1 is the first)"
+                                 : ": counting starts at 1";
+        e.message += same == 1
+                         ? " and there is only 1 object named '" + badName + "' " + where
+                         : " and there are only " + std::to_string(same) + " objects named '" + badName +
+                               "' there (" + badName + "#1 to " + badName + "#" + std::to_string(same) + ")";
+        return e;
+    }
     if (search.deepest == 0)
-        why += ": no root object named '" + std::string(bad.name) + "'";
+        e.message += ": no root object named '" + badName + "'";
     else
-        why += ": '" + upTo + "' has no child named '" + std::string(bad.name) + "'";
-    if (bad.nth != 0 &&
-        std::count(search.namesThere.begin(), search.namesThere.end(), std::string(bad.name)) > 0)
-        why = "no object at '" + std::string(path) + "': there are only " +
-              std::to_string(
-                  std::count(search.namesThere.begin(), search.namesThere.end(), std::string(bad.name))) +
-              " objects named '" + std::string(bad.name) + "' there";
-    else
-        why += NameSuggestions::Hint(bad.name, search.namesThere, 12);
-    return nullptr;
+        e.message += ": '" + upTo + "' has no child named '" + badName + "'";
+    e.message += NameSuggestions::Hint(bad.name, search.namesThere, 12);
+    return e;
+}
+
+Result<std::vector<SceneObject*>> ObjectPath::Children(World& world, std::string_view path) {
+    if (Split(path).empty()) {
+        std::vector<SceneObject*> roots;
+        for (SceneObject* r : Roots(world))
+            if (Alive(r)) roots.push_back(r);
+        return roots;
+    }
+    Result<SceneObject*> o = Resolve(world, path);
+    if (!o) return o.error();
+    std::vector<SceneObject*> kids;
+    for (Transform* t : (*o)->transform()->children())
+        if (Alive(t->sceneObject())) kids.push_back(t->sceneObject());
+    return kids;
+}
+
+std::string ObjectPath::NameAmongSiblings(World& world, const SceneObject* o) {
+    int before = 0;
+    for (SceneObject* s : Siblings(world, o)) {
+        if (s == o) break;
+        if (Alive(s) && s->name() == o->name()) ++before;
+    }
+    return before == 0 ? o->name() : o->name() + "#" + std::to_string(before + 1);
+}
+
+std::string ObjectPath::PathOf(World& world, const SceneObject* o) {
+    std::string path;
+    for (const SceneObject* at = o; at; at = at->parentObject())
+        path = NameAmongSiblings(world, at) + (path.empty() ? "" : "/" + path);
+    return path;
 }
 
 }  // namespace platform

@@ -50,6 +50,30 @@ std::ostream& ScriptLine::out() {
     return runner_.out();
 }
 
+namespace {
+
+// The end (one past) of the group that opens at `text[0]` ('(' or '['), nested groups and quoted
+// text inside it skipped; the text's size when it is not closed.
+size_t GroupEnd(std::string_view text) {
+    std::vector<char> open;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            size_t close = text.find('"', i + 1);
+            if (close == std::string_view::npos) return text.size();
+            i = close;
+        } else if (c == '(' || c == '[') {
+            open.push_back(c == '(' ? ')' : ']');
+        } else if (!open.empty() && c == open.back()) {
+            open.pop_back();
+            if (open.empty()) return i + 1;
+        }
+    }
+    return text.size();
+}
+
+}  // namespace
+
 bool ScriptLine::Next(std::string& token) {
     rest_ = Trim(rest_);
     if (rest_.empty()) return false;
@@ -60,9 +84,8 @@ bool ScriptLine::Next(std::string& token) {
         rest_.remove_prefix(std::min(close + 1, rest_.size()));
         return true;
     }
-    if (rest_.front() == '(') {
-        size_t close = rest_.find(')');
-        size_t end = close == std::string_view::npos ? rest_.size() : close + 1;
+    if (rest_.front() == '(' || rest_.front() == '[') {
+        size_t end = GroupEnd(rest_);
         token = std::string(rest_.substr(0, end));
         rest_.remove_prefix(end);
         return true;
@@ -71,6 +94,32 @@ bool ScriptLine::Next(std::string& token) {
     token = std::string(rest_.substr(0, end));
     rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end);
     return true;
+}
+
+std::vector<std::string_view> ScriptLine::SplitItems(std::string_view group) {
+    std::vector<std::string_view> items;
+    group = Trim(group);
+    if (group.size() < 2) return items;
+    std::string_view inner = group.substr(1, group.size() - 2);
+    if (Trim(inner).empty()) return items;
+    size_t start = 0;
+    for (size_t i = 0; i <= inner.size(); ++i) {
+        if (i == inner.size() || inner[i] == ',') {
+            items.push_back(Trim(inner.substr(start, i - start)));
+            start = i + 1;
+        } else if (inner[i] == '"' || inner[i] == '(' || inner[i] == '[') {
+            size_t end = inner[i] == '"' ? inner.find('"', i + 1) : i + GroupEnd(inner.substr(i)) - 1;
+            i = end == std::string_view::npos ? inner.size() - 1 : end;
+        }
+    }
+    return items;
+}
+
+size_t ScriptLine::OpenQuoteColumn(std::string_view text) {
+    size_t open = std::string_view::npos;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '"') open = open == std::string_view::npos ? i : std::string_view::npos;
+    return open == std::string_view::npos ? 0 : open + 1;
 }
 
 std::string ScriptLine::Rest() {
@@ -85,7 +134,11 @@ bool ScriptLine::AtEnd() const {
 }
 
 ScriptOutcome ScriptLine::Fail(std::string why) {
-    message = std::move(why);
+    return Fail(DataError(std::move(why)));
+}
+
+ScriptOutcome ScriptLine::Fail(DataError why) {
+    error = std::move(why);
     return ScriptOutcome::Failed;
 }
 
@@ -93,8 +146,8 @@ ScriptOutcome ScriptLine::Expect(bool ok, std::string value) {
     wasExpectation = true;
     held = ok;
     shown = std::move(value);
-    if (ok) return ScriptOutcome::Continue;
-    message = "expectation failed: " + std::string(text_) + ": " + shown;
+    if (ok || probing_) return ScriptOutcome::Continue;
+    error = DataError("expectation failed: " + std::string(text_) + ": " + shown);
     return ScriptOutcome::Failed;
 }
 

@@ -13,8 +13,13 @@
 //         .run = [](platform::ScriptLine& line) { ...; return line.Print("Name", text); }});
 //
 // A form of "expect" is an expectation: its function ends with `line.Expect(held, shown)`, which
-// counts it, prints PASS/FAIL interactively and fails a script. A command that needs no world (it
-// may run before boot or after a failed restart) says `needsWorld = false`.
+// counts it, prints PASS/FAIL interactively and fails a script. Under `if` the same function runs
+// as a test (`line.probing()`): `Expect` then only records whether it held. A command that needs no
+// world (it may run before boot or after a failed restart) says `needsWorld = false`.
+//
+// Words: a bare word; text in double quotes (a path or text with spaces, the quotes removed); a
+// parenthesised tuple "(1, 2, 3)" or a bracketed list "[a, "b c", (1, 2)]" kept whole. A quote that
+// is not closed fails the line before its command runs.
 #pragma once
 
 #include <functional>
@@ -22,6 +27,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "Platform/Core/Result.h"
 
 namespace platform {
 
@@ -34,25 +41,30 @@ enum class ScriptOutcome { Continue, Quit, Stopped, Failed };
 // the world, and the ways to end.
 class ScriptLine {
 public:
-    ScriptLine(GameRunner& runner, std::string_view text, std::string_view rest, bool interactive)
-        : runner_(runner), text_(text), rest_(rest), interactive_(interactive) {}
+    ScriptLine(GameRunner& runner, std::string_view text, std::string_view rest, bool interactive,
+               bool probing = false)
+        : runner_(runner), text_(text), rest_(rest), interactive_(interactive), probing_(probing) {}
 
     GameRunner& runner() { return runner_; }
     World* world() const;
     // The whole line, trimmed.
     std::string_view text() const { return text_; }
     bool interactive() const { return interactive_; }
+    // Run as the test of an `if`: nothing is counted or printed, `held` says the answer.
+    bool probing() const { return probing_; }
     std::ostream& out();
 
-    // The next word: a bare word, text in double quotes (without them), or a parenthesised group
-    // such as "(1, 2, 3)" kept whole. False when nothing is left.
+    // The next word (see the header comment). False when nothing is left.
     bool Next(std::string& token);
+    // What is left of the line, trimmed, as written (quotes kept).
+    std::string_view Remaining() const { return Trim(rest_); }
     // The rest of the line, trimmed, without surrounding double quotes.
     std::string Rest();
     bool AtEnd() const;
 
     // A bad command: `message` says what and how to write it.
     ScriptOutcome Fail(std::string message);
+    ScriptOutcome Fail(DataError why);
     // The result of an expectation; `shown` is the value found (printed either way).
     ScriptOutcome Expect(bool held, std::string shown);
     // Prints "<label> = <value>" on its own line.
@@ -60,9 +72,14 @@ public:
 
     // Without the spaces, tabs and carriage returns at either end.
     static std::string_view Trim(std::string_view s);
+    // Splits the text of a word in brackets or parentheses ("[a, "b c", (1, 2)]") at its top-level
+    // commas; each item trimmed, quotes kept. Empty brackets give no items.
+    static std::vector<std::string_view> SplitItems(std::string_view group);
+    // The column (from 1) of a double quote that is not closed, or 0.
+    static size_t OpenQuoteColumn(std::string_view text);
 
     // Set by Fail and Expect, read by the interpreter.
-    std::string message;
+    DataError error;
     bool wasExpectation = false;
     bool held = false;
     std::string shown;
@@ -72,6 +89,7 @@ private:
     std::string_view text_;
     std::string_view rest_;
     bool interactive_;
+    bool probing_;
 };
 
 struct ScriptCommand {

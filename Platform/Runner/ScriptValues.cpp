@@ -1,14 +1,20 @@
 #include "Platform/Runner/ScriptValues.h"
 
+#include <cxxabi.h>
+
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 
+#include "Platform/Core/Color.h"
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Maths.h"
 #include "Platform/Core/NameSuggestions.h"
 #include "Platform/Core/SceneObject.h"
+#include "Platform/Reflection/FunctionValue.h"
 #include "Platform/Reflection/TypeBuilder.h"
 #include "Platform/Runner/ObjectPath.h"
 #include "Platform/Runner/ScriptCommands.h"
@@ -23,23 +29,83 @@ std::string_view Trim(std::string_view s) {
 int Arity(const TypeInfo* t) {
     if (t == TypeOf<Vector2>()) return 2;
     if (t == TypeOf<Vector3>()) return 3;
-    if (t == TypeOf<Vector4>() || t == TypeOf<Quaternion>()) return 4;
+    if (t == TypeOf<Vector4>() || t == TypeOf<Quaternion>() || t == TypeOf<Color>()) return 4;
     return 0;
-}
-
-std::string Tuple(std::initializer_list<float> values) {
-    std::string s = "(";
-    bool first = true;
-    for (float f : values) {
-        if (!first) s += ", ";
-        first = false;
-        s += FormatFloat(f);
-    }
-    return s + ")";
 }
 
 std::string Quoted(std::string_view text) {
     return std::string("'").append(text).append("'");
+}
+
+std::string Unquoted(std::string_view text) {
+    text = Trim(text);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    return std::string(text);
+}
+
+// "N17DifficultyManager10DifficultyE" -> "DifficultyManager.Difficulty".
+std::string Demangled(const std::string& mangled) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status),
+                                             std::free);
+    std::string s = status == 0 && d ? std::string(d.get()) : mangled;
+    for (const char* ns : {"(anonymous namespace)::", "platform::", "std::"})
+        for (size_t at; (at = s.find(ns)) != std::string::npos;) s.erase(at, std::string_view(ns).size());
+    for (size_t at; (at = s.find("::")) != std::string::npos;) s.replace(at, 2, ".");
+    return s;
+}
+
+Result<Value> ParseRecord(const TypeInfo* type, std::string_view text) {
+    const int arity = Arity(type);
+    auto no = [&](std::string what) { return DataError(Quoted(text) + " is not " + std::move(what)); };
+    if (arity == 0) {
+        // A named asset (a material, a texture, a clip) by its name.
+        if (type->findNamedAsset) {
+            std::string name = Unquoted(text);
+            if (name == "null" || name.empty()) return Value();
+            std::shared_ptr<void> found = type->findNamedAsset(name);
+            if (!found) return DataError("no " + ScriptValues::TypeName(type) + " is named " + Quoted(name));
+            return Value::Box(type, std::move(found));
+        }
+        return DataError("a " + ScriptValues::TypeName(type) + " cannot be written in a script");
+    }
+    std::vector<double> n;
+    if (!ScriptValues::ParseNumbers(text, n) || text.empty() || Trim(text).front() != '(')
+        return no("a tuple such as " + std::string(arity == 2   ? "(1, 2)"
+                                                   : arity == 3 ? "(1, 2, 3)"
+                                                                : "(1, 2, 3, 4)"));
+    const bool euler = type == TypeOf<Quaternion>() && n.size() == 3;
+    const bool opaque = type == TypeOf<Color>() && n.size() == 3;
+    if (static_cast<int>(n.size()) != arity && !euler && !opaque)
+        return no(std::to_string(arity) + " numbers" +
+                  (type == TypeOf<Quaternion>() ? " (or 3 Euler angles)"
+                   : type == TypeOf<Color>()    ? " (or 3, alpha 1)"
+                                                : ""));
+    float f[4] = {0, 0, 0, 1};
+    for (size_t i = 0; i < n.size(); ++i) {
+        f[i] = static_cast<float>(n[i]);
+        if (!std::isfinite(f[i])) return no("in the float range");
+    }
+    if (type == TypeOf<Vector2>()) return ValueTraits<Vector2>::To(Vector2(f[0], f[1]));
+    if (type == TypeOf<Vector3>()) return ValueTraits<Vector3>::To(Vector3(f[0], f[1], f[2]));
+    if (type == TypeOf<Vector4>()) return ValueTraits<Vector4>::To(Vector4(f[0], f[1], f[2], f[3]));
+    if (type == TypeOf<Color>()) return ValueTraits<Color>::To(Color{f[0], f[1], f[2], f[3]});
+    if (euler) return ValueTraits<Quaternion>::To(EulerToQuat(Vector3(f[0], f[1], f[2])));
+    return ValueTraits<Quaternion>::To(Quaternion(f[3], f[0], f[1], f[2]));
+}
+
+Result<Value> ParseObject(const TypeInfo* type, std::string_view text, World* world) {
+    std::string path = Unquoted(text);
+    if (path == "null") return Value();
+    if (!world) return DataError("there is no world to find " + Quoted(path) + " in");
+    Result<SceneObject*> o = ObjectPath::Resolve(*world, path);
+    if (!o) return o.error();
+    const TypeInfo* target = type->kind == TypeKind::Ref ? type->element : type;
+    if (!target || target->IsSubclassOf(TypeOf<SceneObject>()) || target == TypeOf<Object>())
+        return Value::FromObject(*o);
+    Component* c = (*o)->GetComponent(target);
+    if (!c) return DataError("object " + Quoted(path) + " has no " + ScriptValues::TypeName(target));
+    return Value::FromObject(c);
 }
 
 }  // namespace
@@ -66,6 +132,16 @@ bool ScriptValues::ParseBool(std::string_view s, bool& out) {
     return true;
 }
 
+bool ScriptValues::ParseFraction(std::string_view s, double& out) {
+    size_t slash = s.find('/');
+    if (slash == std::string_view::npos) return ParseDouble(s, out);
+    double num, den;
+    if (!ParseDouble(s.substr(0, slash), num) || !ParseDouble(s.substr(slash + 1), den) || den == 0)
+        return false;
+    out = num / den;
+    return std::isfinite(out);
+}
+
 bool ScriptValues::ParseNumbers(std::string_view text, std::vector<double>& out) {
     out.clear();
     text = Trim(text);
@@ -87,118 +163,107 @@ bool ScriptValues::ParseNumbers(std::string_view text, std::vector<double>& out)
     return true;
 }
 
-bool ScriptValues::Parse(const TypeInfo* type, std::string_view text, World* world, Value& out,
-                         std::string& why) {
-    auto no = [&](std::string what) {
-        why = Quoted(text) + " is not " + std::move(what);
-        return false;
-    };
+Result<Value> ScriptValues::Parse(const TypeInfo* type, std::string_view text,
+                                  const ScriptValueContext& context) {
+    auto no = [&](std::string what) { return DataError(Quoted(text) + " is not " + std::move(what)); };
+    if (type == TypeOf<Action>()) {
+        std::string name = Unquoted(text);
+        if (name == "null") return Value();
+        if (name.empty() || !context.callback)
+            return DataError("a callback is written as a name, such as done");
+        return ValueTraits<Action>::To(context.callback(name));
+    }
     switch (type->kind) {
         case TypeKind::Int: {
             long v;
             if (!ParseLong(text, v) || v < INT_MIN || v > INT_MAX)
                 return no("a whole number in the int range");
-            out = Value(static_cast<int>(v));
-            return true;
+            return Value(static_cast<int>(v));
         }
         case TypeKind::Float: {
             double d;
             if (!ParseDouble(text, d)) return no("a number");
             if (!std::isfinite(static_cast<float>(d))) return no("in the float range");
-            out = Value(static_cast<float>(d));
-            return true;
+            return Value(static_cast<float>(d));
         }
         case TypeKind::Double: {
             double d;
             if (!ParseDouble(text, d)) return no("a number");
-            out = Value(d);
-            return true;
+            return Value(d);
         }
         case TypeKind::Bool: {
             bool b;
             if (!ParseBool(text, b)) return no("true or false");
-            out = Value(b);
-            return true;
+            return Value(b);
         }
         case TypeKind::String:
-            out = Value(std::string(text));
-            return true;
+            return Value(std::string(text));
         case TypeKind::Enum: {
             long v;
-            if (ParseLong(text, v) && v >= INT_MIN && v <= INT_MAX) {
-                out = Value(static_cast<int>(v));
-                return true;
-            }
-            if (const EnumValueInfo* e = type->FindEnumValue(text)) {
-                out = Value(e->value);
-                return true;
-            }
+            if (ParseLong(text, v) && v >= INT_MIN && v <= INT_MAX) return Value(static_cast<int>(v));
+            if (const EnumValueInfo* e = type->FindEnumValue(text)) return Value(e->value);
             std::vector<std::string> names;
             for (const EnumValueInfo& e : type->enumValues) names.push_back(e.name);
-            why = Quoted(text) + " is not a value of " + type->name + NameSuggestions::Hint(text, names);
-            return false;
+            return DataError(Quoted(text) + " is not a value of " + TypeName(type) +
+                             NameSuggestions::Hint(text, names));
         }
-        case TypeKind::Record: {
-            const int arity = Arity(type);
-            if (arity == 0) {
-                why = "a " + type->name + " cannot be written in a script";
-                return false;
-            }
-            std::vector<double> n;
-            if (!ParseNumbers(text, n) || text.empty() || Trim(text).front() != '(')
-                return no("a tuple such as " + std::string(arity == 2   ? "(1, 2)"
-                                                           : arity == 3 ? "(1, 2, 3)"
-                                                                        : "(1, 2, 3, 4)"));
-            const bool euler = type == TypeOf<Quaternion>() && n.size() == 3;
-            if (static_cast<int>(n.size()) != arity && !euler)
-                return no(std::to_string(arity) + " numbers" +
-                          (type == TypeOf<Quaternion>() ? " (or 3 Euler angles)" : ""));
-            float f[4] = {0, 0, 0, 0};
-            for (size_t i = 0; i < n.size(); ++i) {
-                f[i] = static_cast<float>(n[i]);
-                if (!std::isfinite(f[i])) return no("in the float range");
-            }
-            if (type == TypeOf<Vector2>())
-                out = ValueTraits<Vector2>::To(Vector2(f[0], f[1]));
-            else if (type == TypeOf<Vector3>())
-                out = ValueTraits<Vector3>::To(Vector3(f[0], f[1], f[2]));
-            else if (type == TypeOf<Vector4>())
-                out = ValueTraits<Vector4>::To(Vector4(f[0], f[1], f[2], f[3]));
-            else if (euler)
-                out = ValueTraits<Quaternion>::To(EulerToQuat(Vector3(f[0], f[1], f[2])));
-            else
-                out = ValueTraits<Quaternion>::To(Quaternion(f[3], f[0], f[1], f[2]));
-            return true;
-        }
+        case TypeKind::Record:
+            return ParseRecord(type, text);
         case TypeKind::Ref:
-        case TypeKind::Object: {
-            if (text == "null") {
-                out = Value();
-                return true;
+        case TypeKind::Object:
+            return ParseObject(type, text, context.world);
+        case TypeKind::List: {
+            std::string_view t = Trim(text);
+            if (t == "null" || t == "[]") return Value::MakeList({});
+            if (t.size() < 2 || t.front() != '[' || t.back() != ']')
+                return no("a list such as [a, b] (of " + TypeName(type->element) + ")");
+            std::vector<Value> items;
+            size_t index = 0;
+            for (std::string_view item : ScriptLine::SplitItems(t)) {
+                ++index;
+                const bool isText = type->element && type->element->kind == TypeKind::String;
+                const std::string itemText = isText ? Unquoted(item) : std::string(item);
+                Result<Value> v = Parse(type->element, itemText, context);
+                if (!v) {
+                    v.error().message =
+                        "item " + std::to_string(index) + " of the list: " + v.error().message;
+                    return v.error();
+                }
+                items.push_back(std::move(*v));
             }
-            if (!world) {
-                why = "there is no world to find " + Quoted(text) + " in";
-                return false;
-            }
-            SceneObject* o = ObjectPath::Resolve(*world, text, why);
-            if (!o) return false;
-            const TypeInfo* target = type->kind == TypeKind::Ref ? type->element : type;
-            if (!target || target->IsSubclassOf(TypeOf<SceneObject>()) || target == TypeOf<Object>()) {
-                out = Value::FromObject(o);
-                return true;
-            }
-            Component* c = o->GetComponent(target);
-            if (!c) {
-                why = "object " + Quoted(text) + " has no " + target->name;
-                return false;
-            }
-            out = Value::FromObject(c);
-            return true;
+            return Value::MakeList(std::move(items));
         }
         default:
-            why = "a " + type->name + " cannot be written in a script";
-            return false;
+            return DataError("a " + TypeName(type) + " cannot be written in a script");
     }
+}
+
+std::string ScriptValues::TypeName(const TypeInfo* type) {
+    if (!type) return "value";
+    if (type == TypeOf<Action>()) return "callback";
+    switch (type->kind) {
+        case TypeKind::Void:
+            return "nothing";
+        case TypeKind::Bool:
+            return "bool";
+        case TypeKind::Int:
+            return "int";
+        case TypeKind::Float:
+            return "float";
+        case TypeKind::Double:
+            return "double";
+        case TypeKind::String:
+            return "string";
+        case TypeKind::List:
+            return "list of " + TypeName(type->element);
+        case TypeKind::Ref:
+            return TypeName(type->element) + " reference";
+        default:
+            break;
+    }
+    if (type->registered) return type->name;
+    if (type->name == "EventList") return "event list";
+    return Demangled(type->name);
 }
 
 bool ScriptValues::Numbers(const Value& v, std::vector<double>& out) {
@@ -222,6 +287,9 @@ bool ScriptValues::Numbers(const Value& v, std::vector<double>& out) {
     } else if (b.type == TypeOf<Quaternion>()) {
         auto* p = static_cast<const Quaternion*>(b.data.get());
         out = {p->x, p->y, p->z, p->w};
+    } else if (b.type == TypeOf<Color>()) {
+        auto* p = static_cast<const Color*>(b.data.get());
+        out = {p->r, p->g, p->b, p->a};
     } else {
         return false;
     }
@@ -239,23 +307,22 @@ std::string ScriptValues::Format(const Value& v, const TypeInfo* type) {
             return v.ToString();
         case Value::Kind::Record: {
             const BoxedValue& b = v.AsRecord();
-            if (b.data && b.type == TypeOf<Vector2>()) {
-                auto* p = static_cast<const Vector2*>(b.data.get());
-                return Tuple({p->x, p->y});
-            }
-            if (b.data && b.type == TypeOf<Vector3>()) {
-                auto* p = static_cast<const Vector3*>(b.data.get());
-                return Tuple({p->x, p->y, p->z});
-            }
-            if (b.data && b.type == TypeOf<Vector4>()) {
-                auto* p = static_cast<const Vector4*>(b.data.get());
-                return Tuple({p->x, p->y, p->z, p->w});
-            }
-            if (b.data && b.type == TypeOf<Quaternion>()) {
-                auto* p = static_cast<const Quaternion*>(b.data.get());
-                return Tuple({p->x, p->y, p->z, p->w});
-            }
             if (!b.data || !b.type) return "null";
+            std::vector<double> n;
+            if (Numbers(v, n)) {
+                std::string s = "(";
+                for (size_t i = 0; i < n.size(); ++i)
+                    s += (i ? ", " : "") + FormatFloat(static_cast<float>(n[i]));
+                return s + ")";
+            }
+            if (b.type == TypeOf<Action>()) return "callback";
+            // A named asset by its name.
+            if (b.type->flags & kTypeNamedAsset) {
+                if (const FieldInfo* name = b.type->FindField("name"); name && name->get)
+                    return name->get(b.data.get()).ToString();
+                if (const PropertyInfo* name = b.type->FindProperty("name"); name && name->CanRead())
+                    return name->get(b.data.get()).ToString();
+            }
             // Other records: their readable fields, as a script would write each.
             std::string s = "{";
             bool first = true;

@@ -79,11 +79,19 @@ bool EventSystem::MovePointer(World& world, std::string_view objectPath) {
 }
 
 void EventSystem::Click(SceneObject* target) {
-    queue_.push_back({target, true});
+    queue_.push_back({target, Action::Click});
 }
 
 void EventSystem::MovePointer(SceneObject* target) {
-    queue_.push_back({target, false});
+    queue_.push_back({target, Action::Move});
+}
+
+void EventSystem::PointerDown(SceneObject* target) {
+    queue_.push_back({target, Action::Down});
+}
+
+void EventSystem::PointerUp() {
+    queue_.push_back({nullptr, Action::Up});
 }
 
 bool EventSystem::IsHittable(const SceneObject* obj) {
@@ -100,6 +108,7 @@ void EventSystem::OnBeforeUpdate() {
 void EventSystem::OnWorldTeardown() {
     queue_.clear();
     hovered_.reset();
+    pressed_.reset();
     selected_.reset();
 }
 
@@ -121,32 +130,70 @@ void EventSystem::MoveTo(SceneObject* hit) {
 }
 
 void EventSystem::Dispatch(const PointerAction& action) {
-    SceneObject* target = action.target.get();
+    switch (action.action) {
+        case Action::Move: {
+            SceneObject* target = action.target.get();
+            MoveTo(IsHittable(target) ? target : nullptr);
+            return;
+        }
+        case Action::Click:
+            Press(action.target.get());
+            Release();
+            return;
+        case Action::Down:
+            Release();
+            Press(action.target.get());
+            return;
+        case Action::Up:
+            Release();
+            return;
+    }
+}
+
+namespace {
+
+// The event data of a press on `hit`: the object that handles the press is the first one upward
+// with a down handler, else with a click handler.
+PointerEventData PressData(SceneObject* hit, const Ref<SceneObject>& hovered,
+                           const Ref<SceneObject>& selected) {
+    PointerEventData data;
+    data.pointerEnter = hovered;
+    data.rawPointerPress = hit;
+    SceneObject* press = HandlerTarget<IPointerDownHandler>(hit);
+    if (!press) press = HandlerTarget<IPointerClickHandler>(hit);
+    data.pointerPress = press;
+    data.selectedObject = selected;
+    return data;
+}
+
+}  // namespace
+
+void EventSystem::Press(SceneObject* target) {
     SceneObject* hit = IsHittable(target) ? target : nullptr;
     MoveTo(hit);
-    if (!action.click) return;
     if (!hit) {
         SetSelectedObject(nullptr);
         return;
     }
     Ref<SceneObject> hitRef = hit;
-    PointerEventData data;
-    data.pointerEnter = hovered_;
-    data.rawPointerPress = hit;
-    SceneObject* press = HandlerTarget<IPointerDownHandler>(hit);
-    if (!press) press = HandlerTarget<IPointerClickHandler>(hit);
-    data.pointerPress = press;
-    data.selectedObject = selected_;
+    PointerEventData data = PressData(hit, hovered_, selected_);
+    pressed_ = hit;
     Bubble<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
 
-    // A down handler may have destroyed the hit object at once; the rest of the click is lost then.
+    // A down handler may have destroyed the hit object at once; the rest of the press is lost then.
     if (!(hit = hitRef.get())) return;
     SetSelectedObject(NearestSelectable(hit));
+}
 
-    if (!(hit = hitRef.get())) return;
-    data.selectedObject = selected_;
+void EventSystem::Release() {
+    SceneObject* hit = pressed_.get();
+    pressed_.reset();
+    if (!hit) return;
+    Ref<SceneObject> hitRef = hit;
+    PointerEventData data = PressData(hit, hovered_, selected_);
     Bubble<IPointerUpHandler>(hit, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
-    if (!(hit = hitRef.get())) return;
+    // The click only when the pointer is still on the pressed object.
+    if (!(hit = hitRef.get()) || hovered_.get() != hit) return;
     Bubble<IPointerClickHandler>(hit, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
 }
 

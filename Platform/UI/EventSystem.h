@@ -7,7 +7,9 @@
 // A click on an object sends, in one frame: exit to the object the pointer rested on and enter to
 // the new one (only when the pointer moves to another object), down, then deselect/select (when
 // the selection changes), up and click. The pointer then rests on that object until an action
-// elsewhere sends exit. Rules:
+// elsewhere sends exit. A press can also be split in two: `PointerDown` sends the first half (up to
+// the selection) and the press lasts until `PointerUp`, which sends up to the pressed object and,
+// when the pointer still rests on it, the click. Rules:
 // - Hit: the object must be alive, active in hierarchy, and under no enabled canvas group with
 //   `blocksRaycasts` off (its own included). Otherwise the action hits nothing: the pointer leaves
 //   the object it rested on and a click clears the selection.
@@ -42,6 +44,12 @@ public:
     static bool MovePointer(World& world, std::string_view objectPath);
 
     void Click(SceneObject* target);
+    // The two halves of a click. A second `PointerDown` first releases the press under way; a
+    // `PointerUp` without a press does nothing.
+    void PointerDown(SceneObject* target);
+    void PointerUp();
+    // The object the pointer went down on and that has not been released yet, or null.
+    SceneObject* pressedObject() const { return pressed_.get(); }
     // Null moves the pointer off every object.
     void MovePointer(SceneObject* target);
 
@@ -59,15 +67,19 @@ public:
     void OnWorldTeardown() override;
 
 private:
+    enum class Action { Move, Click, Down, Up };
     struct PointerAction {
         Ref<SceneObject> target;
-        bool click;
+        Action action;
     };
     void Dispatch(const PointerAction& action);
     void MoveTo(SceneObject* hit);
+    void Press(SceneObject* target);
+    void Release();
 
     std::vector<PointerAction> queue_;
     Ref<SceneObject> hovered_;
+    Ref<SceneObject> pressed_;
     Ref<SceneObject> selected_;
     bool selecting_ = false;
 };

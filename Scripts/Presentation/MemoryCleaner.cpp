@@ -1,5 +1,6 @@
 #include "Scripts/Presentation/MemoryCleaner.h"
 
+#include "Platform/Reflection/FunctionValue.h"
 #include "Platform/Resources/GarbageCollector.h"
 #include "Platform/Resources/Resources.h"
 #include "Platform/Time/Time.h"
@@ -45,6 +46,7 @@ void MemoryCleaner::Reflect(TypeBuilder<MemoryCleaner>& b) {
         .PrivateField("_lastCleanupTime", &MemoryCleaner::_lastCleanupTime)
         .PrivateField("_running", &MemoryCleaner::_running)
         .Method("Clean", &MemoryCleaner::Clean)
+        .Method("RequestCleanup", &MemoryCleaner::RequestCleanup)
         .Property("IsCleaning", &MemoryCleaner::IsCleaning);
 }
 

@@ -1,6 +1,8 @@
 # The main road as a player starts it: `game` with no option at all on a fresh data folder (given
 # through $GAME_DATA_DIR) plays Assets/Demo/main-road.txt and exits 0; the save it leaves is JSON
-# with the player's record; a second run on the same folder continues from that save.
+# with the player's record; a second run on the same folder continues from that save, and the main
+# road passes again over it (New Game asks first). Without a save the continued road says it needs
+# one.
 # Variables: GAME (the runner), ASSETS (the assets folder), WORK (a scratch folder).
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -29,5 +31,17 @@ execute_process(COMMAND "${GAME}" --quiet --script "${ASSETS}/Demo/main-road-con
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the continued run failed (${rc}):\n${out}\n${err}")
+endif()
+
+execute_process(COMMAND "${GAME}" --quiet RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "result: +passed")
+  message(FATAL_ERROR "the second default run on the same folder failed (${rc}):\n${out}\n${err}")
+endif()
+
+file(REMOVE_RECURSE "${WORK}/empty")
+execute_process(COMMAND "${GAME}" --quiet --data-dir "${WORK}/empty" --script "${ASSETS}/Demo/main-road-continue.txt"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "main-road-continue.txt:[0-9]+: this script needs 'save.json' in the data folder")
+  message(FATAL_ERROR "the continued road without a save did not say it needs one (${rc}):\n${out}\n${err}")
 endif()
 message(STATUS "main road passed")

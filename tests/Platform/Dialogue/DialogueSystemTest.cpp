@@ -71,7 +71,7 @@ TEST_F(DialogueSystemTest, FindAllTriggersSeesInactiveObjectsToo) {
 
 TEST_F(DialogueSystemTest, TheSelectorUsesTheNearestUsableAndItsTriggerStartsAConversation) {
     DialogueDatabase db;
-    db.conversations = {{"Blacksmith"}, {"Guard"}};
+    db.conversations = {{"Blacksmith", {}}, {"Guard", {}}};
     DialogueSystem::Instance()->AddDatabase(db);
     SceneObject* player = Spawn<Selector, DialogueSystemEvents>("Player");
     SceneObject* near = Spawn<Usable, DialogueTrigger, DialogueSystemEvents>("Blacksmith");
@@ -170,12 +170,67 @@ TEST_F(DialogueSystemTest, ADatabaseFileGivesInitialValuesAndErrorsNameTheFileAn
         {R"({"quests": [{"name": "Q", "state": "Done"}]})",
          "Main.json: quests[0] (\"Q\"): unknown state 'Done'"},
         {R"({"quests": [{"name": ["Q"]}]})", "Main.json: quests[0].name is not a text"},
+        {R"({"conversations": [{"title": "T", "lines": {}}]})",
+         "Main.json: conversations[0].lines is not a list"},
+        {R"({"conversations": [{"title": "T", "lines": [{"text": "Hi"}, {"seconds": "-1"}]}]})",
+         "Main.json: conversations[0].lines[1].seconds: '-1' is not a number of seconds from 0 to 600"},
+        {R"({"conversations": [{"title": "T", "lines": [{"text": ["Hi"]}]}]})",
+         "Main.json: conversations[0].lines[0].text is not a text"},
     };
     for (const auto& [text, error] : bad) {
         auto r = DialogueDatabase::FromText(text, "Main.json");
         EXPECT_FALSE(r.database) << text;
         EXPECT_EQ(r.error.rfind(error, 0), 0u) << r.error;
     }
+}
+
+TEST_F(DialogueSystemTest, AConversationShowsItsLinesInTurnAndEndsAfterTheLastOrWhenTheActorWalksAway) {
+    auto loaded = DialogueDatabase::FromText(R"({"conversations": [
+        {"title": "Guard", "lines": [{"actor": "Guard", "text": "Halt.", "seconds": 1},
+                                     {"text": "Who goes there?"}]},
+        {"title": "Silent"}]})",
+                                             "Main.json");
+    ASSERT_TRUE(loaded.database) << loaded.error;
+    EXPECT_EQ(loaded.database->conversations[0].lines[1].seconds, 3.0f);
+    DialogueSystem& ds = *DialogueSystem::Instance();
+    ds.AddDatabase(*loaded.database);
+    std::vector<std::string> ended;
+    const int token = ds.ConversationEnded.Add([&](const std::string& t) { ended.push_back(t); });
+    SceneObject* player = Spawn("Player");
+    SceneObject* guard = Spawn<Usable>("Guard");
+    guard->GetComponent<Usable>()->maxUseDistance = 3;
+    guard->transform()->SetPosition({2, 0, 0});
+
+    ASSERT_TRUE(ds.StartConversation("Guard", player->transform(), guard->transform()));
+    EXPECT_TRUE(log().Contains("[Dialogue] Guard: Halt."));
+    Seconds(0.9);
+    EXPECT_EQ(ds.currentLine()->text, "Halt.");
+    world().SetTimeScale(0);  // the lines wait while the game is paused
+    Frames(200);
+    EXPECT_EQ(ds.currentLine()->text, "Halt.");
+    world().SetTimeScale(1);
+    Seconds(0.2);
+    EXPECT_EQ(ds.currentLine()->text, "Who goes there?");
+    EXPECT_TRUE(log().Contains("[Dialogue] Guard: Who goes there?")) << "a blank actor is the title";
+    Seconds(2.7);
+    EXPECT_TRUE(ds.isConversationActive());
+    Seconds(0.2);
+    EXPECT_FALSE(ds.isConversationActive());
+    EXPECT_EQ(ended, (std::vector<std::string>{"Guard"}));
+
+    // Walking out of the guard's use range ends it; a conversation without lines runs on.
+    ASSERT_TRUE(ds.StartConversation("Guard", player->transform(), guard->transform()));
+    player->transform()->SetPosition({-1.5f, 0, 0});
+    Frames(2);
+    EXPECT_FALSE(ds.isConversationActive());
+    EXPECT_TRUE(log().Contains("[Dialogue] 'Guard' ended: Player walked away."));
+    ASSERT_TRUE(ds.StartConversation("Silent", player->transform(), Spawn("Wall")->transform()));
+    Seconds(30);
+    EXPECT_TRUE(ds.isConversationActive());
+    EXPECT_EQ(ds.currentLine(), nullptr);
+    ds.StopConversation();
+    EXPECT_EQ(ended, (std::vector<std::string>{"Guard", "Guard", "Silent"}));
+    ds.ConversationEnded.Remove(token);
 }
 
 TEST_F(DialogueSystemTest, TriggersAndTheirConditionsComeFromSceneData) {

@@ -1,11 +1,13 @@
 // The inventory master: readiness, its own save file (atomic, failures as messages, unresolved
-// entries kept), the wallet's limits and events, the shop display's price and the debug log.
+// entries kept), the wallet's limits and events, the shop display's price and sale, a picked
+// inventory item, and the debug log.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
 #include <csignal>
 
+#include "Platform/Brakken/Pickable.h"
 #include "Platform/Dialogue/RecordText.h"
 #include "Platform/Files/Files.h"
 #include "Platform/Packwarden/Packwarden.h"
@@ -207,6 +209,80 @@ TEST_F(PackwardenTest, TheShopDisplayPricesAndTheDebugLogFollowsItsSwitch) {
                                "[Packwarden] Currency: Gold Coins does not exist in the player wallet."));
     m->DebugLog("note", 3);
     EXPECT_TRUE(log().Contains(LogLevel::Info, "[Packwarden] note"));
+}
+
+TEST_F(PackwardenTest, TheShopSellsOnlyWhatThePurseAndTheInventoryAllow) {
+    Packwarden* m = MakeMaster();
+    Frames(1);  // the master sets its inventories up
+    auto* shop = SpawnChild<Tallyboard>(m->sceneObject(), "Shop")->GetComponent<Tallyboard>();
+    shop->item = "Sword";
+    shop->buyPrices = {{"Gold Coins", 4}};
+    Wallet* wallet = m->GetWallet();
+    int changes = 0;
+    wallet->OnCurrencyChanged.Add([&] { ++changes; });
+    Inventory* main = m->FindInventory("Main");
+
+    EXPECT_TRUE(shop->Buy("Gold Coins"));
+    EXPECT_EQ(wallet->GetCurrencyAmount("Gold Coins"), 6);
+    EXPECT_EQ(main->CountOf("Sword"), 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(log().Contains("[Packwarden] Bought Sword for 4 Gold Coins."));
+
+    // Refused, each changing nothing: no price in that currency (not free), too little, no room.
+    const struct {
+        const char* currency;
+        int coins;
+        int freeSlots;
+        const char* why;
+    } refused[] = {
+        {"Gold", 10, 3, "it has no price in Gold."},
+        {"Gold Coins", 3, 3, "not enough Gold Coins."},
+        {"Gold Coins", 10, 0, "it does not fit in the inventory."},
+    };
+    for (const auto& r : refused) {
+        wallet->Find("Gold Coins")->amount = r.coins;
+        wallet->Find("Gold")->amount = 10;
+        for (auto& slot : main->slots) slot = {};
+        for (int i = 0; i < 4 - r.freeSlots; ++i) main->slots[static_cast<size_t>(i)] = {"Sword", 1};
+        const int before = changes;
+        EXPECT_FALSE(shop->Buy(r.currency)) << r.why;
+        EXPECT_EQ(wallet->GetCurrencyAmount("Gold Coins"), r.coins) << r.why;
+        EXPECT_EQ(wallet->GetCurrencyAmount("Gold"), 10) << r.why;
+        EXPECT_EQ(main->CountOf("Sword"), 4 - r.freeSlots) << r.why;
+        EXPECT_EQ(changes, before) << r.why;
+        EXPECT_TRUE(log().Contains(std::string("[Packwarden] Cannot buy Sword: ") + r.why)) << r.why;
+    }
+}
+
+TEST_F(PackwardenTest, APickedInventoryItemGoesInOrStaysInTheWorld) {
+    Packwarden* m = MakeMaster();
+    Frames(1);
+    auto* potion = Spawn<brakken::Pickable>("Potion")->GetComponent<brakken::Pickable>();
+    potion->itemName = "Potion";
+    potion->amount = 3;
+    int picked = 0;
+    potion->onPicked.AddListener([&](const Ref<SceneObject>&) { ++picked; });
+    EXPECT_TRUE(potion->Pick(nullptr));
+    EXPECT_EQ(m->FindInventory("Main")->CountOf("Potion"), 3);
+    EXPECT_EQ(picked, 1);
+    EXPECT_FALSE(potion->sceneObject()->activeSelf());
+
+    // An item the master does not know, or a full bag, leaves the item where it lies, unpicked.
+    auto* gem = Spawn<brakken::Pickable>("Gem")->GetComponent<brakken::Pickable>();
+    gem->itemName = "Gem";
+    EXPECT_FALSE(gem->Pick(nullptr));
+    auto* more = Spawn<brakken::Pickable>("More")->GetComponent<brakken::Pickable>();
+    more->itemName = "Potion";
+    more->inventoryName = "Bag";
+    more->amount = 11;
+    more->inventoryMaster = m;
+    EXPECT_FALSE(more->Pick(nullptr));
+    for (auto* p : {gem, more}) {
+        EXPECT_FALSE(p->IsPicked());
+        EXPECT_TRUE(p->sceneObject()->activeSelf());
+    }
+    EXPECT_EQ(log().Count("could not be added to the inventory"), 2);
+    EXPECT_EQ(picked, 1);
 }
 
 }  // namespace

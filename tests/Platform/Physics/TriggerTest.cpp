@@ -2,6 +2,9 @@
 // pair through destruction, disabling and deactivation, and nothing while the time scale is 0.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+
 #include "Platform/Core/World.h"
 #include "Platform/Physics/BoxCollider.h"
 #include "Platform/Physics/CharacterController.h"
@@ -17,6 +20,7 @@ using testing_support::Record;
 namespace {
 
 // Records "<object>.<Enter|Stay|Exit>(<other collider's object or null>)"; may act on a callback.
+// With `pairs` set it notes instead which colliders it is in (enter or stay) with this step.
 class TriggerLog : public Behaviour {
     PLATFORM_OBJECT(TriggerLog, Behaviour)
 public:
@@ -24,12 +28,17 @@ public:
     bool destroySelfOnStay = false;
     Vector3 jumpOnEnter{0, 0, 0};
     bool jump = false;
+    std::set<std::pair<std::string, std::string>>* pairs = nullptr;
 
 protected:
     void Note(const char* phase, Collider* other) {
         Record().push_back(name() + "." + phase + "(" + (other ? other->name() : std::string("null")) + ")");
     }
     void OnTriggerEnter(Collider* other) override {
+        if (pairs) {
+            pairs->insert({name(), other->name()});
+            return;
+        }
         Note("Enter", other);
         if (jump) {
             transform()->SetPosition(jumpOnEnter);
@@ -37,6 +46,10 @@ protected:
         }
     }
     void OnTriggerStay(Collider* other) override {
+        if (pairs) {
+            pairs->insert({name(), other->name()});
+            return;
+        }
         if (logStay) Note("Stay", other);
         if (destroySelfOnStay) world()->Destroy(sceneObject());
     }
@@ -184,6 +197,91 @@ TEST_F(TriggerTest, ATeleportInsideEnterIsSeenByQueriesAtOnceAndByTheNextStep) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0]->name(), "A");
     EXPECT_EQ(Step(), (Seq{"Zone.Exit(A)", "A.Exit(Zone)"}));
+}
+
+// Many spheres wandering, jumping, switched off and on, flipped between trigger and solid and
+// carried by bodies: after every step the pairs are exactly those whose spheres overlap now, by
+// the rules (one trigger and one solid, other objects, other bodies), however little moved.
+TEST_F(TriggerTest, PairsAlwaysMatchTheOverlapsOfTheMomentWhateverMovedOrNot) {
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<float> u(-6.0f, 6.0f), step(-0.3f, 0.3f), unit(0.0f, 1.0f);
+    std::set<std::pair<std::string, std::string>> seen;
+    struct Ball {
+        SceneObject* object;
+        SphereCollider* collider;
+    };
+    std::vector<Ball> balls;
+    std::vector<SceneObject*> carriers;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* c = world().CreateObject("Carrier" + std::to_string(i));
+        c->transform()->SetPosition({u(rng), 0, u(rng)});
+        carriers.push_back(c);
+    }
+    for (int i = 0; i < 40; ++i) {
+        SceneObject* o = world().CreateObject("Ball" + std::to_string(i));
+        o->transform()->SetPosition({u(rng), u(rng) * 0.2f, u(rng)});
+        auto* c = o->AddComponent<SphereCollider>();
+        c->SetRadius(0.4f + unit(rng));
+        c->SetIsTrigger(i % 3 == 0);
+        o->AddComponent<TriggerLog>()->pairs = &seen;
+        balls.push_back({o, c});
+    }
+    int overlapsSeen = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        for (Ball& b : balls) {
+            const float r = unit(rng);
+            Transform* t = b.object->transform();
+            if (r < 0.3f) {
+                t->SetPosition(t->position() + Vector3(step(rng), 0, step(rng)));
+            } else if (r < 0.32f) {
+                t->SetPosition({u(rng), 0, u(rng)});
+            } else if (r < 0.335f) {
+                b.collider->SetEnabled(!b.collider->enabled());
+            } else if (r < 0.345f) {
+                b.collider->SetIsTrigger(!b.collider->isTrigger());
+            } else if (r < 0.375f) {
+                // Onto a carrier, close to its other balls, or back to the root.
+                SceneObject* c = carriers[static_cast<size_t>(frame) % carriers.size()];
+                if (t->parent()) {
+                    t->SetParent(nullptr, true);
+                } else {
+                    t->SetParent(c->transform(), false);
+                    t->SetLocalPosition({step(rng), 0, step(rng)});
+                }
+            }
+        }
+        if (frame % 37 == 5) {
+            // A body appears on a carrier or goes, and a carrier moves: its balls move with it.
+            SceneObject* c = carriers[static_cast<size_t>(frame / 37) % carriers.size()];
+            if (Rigidbody* body = c->GetComponent<Rigidbody>())
+                world().DestroyImmediate(body);
+            else
+                c->AddComponent<Rigidbody>();
+            carriers[0]->transform()->SetPosition(carriers[0]->transform()->position() + Vector3(0.5f, 0, 0));
+        }
+        seen.clear();
+        Frames(1);
+        std::set<std::pair<std::string, std::string>> expected;
+        for (const Ball& a : balls)
+            for (const Ball& b : balls) {
+                if (&a == &b || !a.collider->enabled() || !b.collider->enabled()) continue;
+                if (a.collider->isTrigger() == b.collider->isTrigger()) continue;
+                Rigidbody* ra = a.collider->attachedRigidbody();
+                if (ra && ra == b.collider->attachedRigidbody()) continue;
+                const float gap =
+                    glm::length(a.object->transform()->position() - b.object->transform()->position()) -
+                    a.collider->radius() - b.collider->radius();
+                if (std::abs(gap) < 1e-3f) {  // too close to call in floats: take what the step said
+                    if (seen.count({a.object->name(), b.object->name()}))
+                        expected.insert({a.object->name(), b.object->name()});
+                    continue;
+                }
+                if (gap < 0) expected.insert({a.object->name(), b.object->name()});
+            }
+        ASSERT_EQ(seen, expected) << "frame " << frame;
+        overlapsSeen += static_cast<int>(seen.size());
+    }
+    EXPECT_GT(overlapsSeen, 1000);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "Platform/Rendering/Camera.h"
 #include "Platform/Rendering/LayerMask.h"
@@ -181,6 +182,66 @@ TEST_F(VisibilityTest, WorldBoundsFollowTheTransform) {
     Bounds b = r->bounds();
     ExpectNear(b.size(), {8, 2, 4});
     ExpectNear(b.center, {10, 0, -2});
+}
+
+// The render phase keeps a renderer's answer while nothing it depends on changed: whatever moves,
+// turns, rescales, changes layer, box, field of view, clip planes, mask or screen, after every
+// frame each renderer says what a fresh test of its box against every camera says.
+TEST_F(VisibilityTest, EachPhaseAgreesWithAFreshTestWhateverChanged) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-20.0f, 20.0f), unit(0.0f, 1.0f), turn(0.0f, 360.0f);
+    std::vector<Camera*> cams = {MakeCamera({0, 0, -5}, {0, 0, 0}, 60.0f, 1.5f, "A"),
+                                 MakeCamera({0, 2, 5}, {0, 180, 0}, 40.0f, 1.0f, "B")};
+    SceneObject* parent = world().CreateObject("Parent");
+    std::vector<Renderer*> boxes;
+    for (int i = 0; i < 60; ++i) {
+        Renderer* r = Box("R", {u(rng), u(rng) * 0.2f, u(rng)}, i % 3);
+        if (i % 4 == 0) r->transform()->SetParent(parent->transform(), true);
+        boxes.push_back(r);
+    }
+    int seen = 0, unseen = 0;
+    for (int frame = 0; frame < 200; ++frame) {
+        for (Renderer* r : boxes) {
+            const float x = unit(rng);
+            if (x < 0.05f)
+                r->transform()->SetPosition({u(rng), u(rng) * 0.2f, u(rng)});
+            else if (x < 0.07f)
+                r->sceneObject()->SetLayer(static_cast<int>(unit(rng) * 3));
+            else if (x < 0.09f)
+                r->boundsSize = {1 + unit(rng) * 3, 1, 1 + unit(rng) * 3};
+            else if (x < 0.1f)
+                r->SetEnabled(!r->enabled());
+        }
+        const float x = unit(rng);
+        Camera* c = cams[frame % 2];
+        if (x < 0.2f)
+            c->transform()->SetEulerAngles({0, turn(rng), 0});
+        else if (x < 0.3f)
+            c->fieldOfView = 20.0f + unit(rng) * 80.0f;
+        else if (x < 0.35f)
+            c->farClipPlane = 5.0f + unit(rng) * 30.0f;
+        else if (x < 0.4f)
+            c->cullingMask = static_cast<int>(unit(rng) * 8);
+        else if (x < 0.45f)
+            c->SetAspect(0.5f + unit(rng) * 2.0f);
+        else if (x < 0.5f)
+            parent->transform()->SetPosition({u(rng), 0, u(rng)});
+        else if (x < 0.52f)
+            c->SetEnabled(!c->enabled());
+        Frames(1);
+        for (Renderer* r : boxes) {
+            bool expected = false;
+            if (r->enabled())
+                for (Camera* cam : cams)
+                    if (cam->enabled() && cam->DrawsLayer(r->sceneObject()->layer()) &&
+                        cam->InView(r->bounds()))
+                        expected = true;
+            ASSERT_EQ(r->isVisible(), expected) << "frame " << frame;
+            (expected ? seen : unseen)++;
+        }
+    }
+    EXPECT_GT(seen, 500);
+    EXPECT_GT(unseen, 500);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ class RunnerProbe : public Behaviour {
 public:
     int frames = 0;
     int keyHits = 0;
+    int heldFrames = 0;
     int hits = 0;
     float speed = 0;
     Vector3 aim{0, 0, 0};
@@ -49,12 +50,14 @@ protected:
     void Update() override {
         ++frames;
         if (Input::GetKeyDown(KeyCode::F5)) ++keyHits;
+        if (Input::GetKey(KeyCode::F6)) ++heldFrames;
     }
 };
 
 void RunnerProbe::Reflect(TypeBuilder<RunnerProbe>& b) {
     b.Field("frames", &RunnerProbe::frames)
         .Field("keyHits", &RunnerProbe::keyHits)
+        .Field("heldFrames", &RunnerProbe::heldFrames)
         .Field("hits", &RunnerProbe::hits)
         .Field("speed", &RunnerProbe::speed)
         .Field("aim", &RunnerProbe::aim)
@@ -120,19 +123,20 @@ protected:
 };
 
 TEST(RunnerOptionsTest, ParsesTheCommandLine) {
-    RunnerOptions o;
-    std::string error;
-    ASSERT_TRUE(RunnerOptions::Parse({"--data-dir", "/tmp/d", "--frames=10", "--realtime", "--device",
-                                      "iPhone14,5", "--quiet", "--scene", "Arena", "--script", "s.txt"},
-                                     o, error))
-        << error;
+    Result<RunnerOptions> parsed =
+        RunnerOptions::Parse({"--data-dir", "/tmp/d", "--frames=10", "--realtime", "--device", "iPhone14,5",
+                              "--quiet", "--scene", "Arena", "--script", "s.txt"});
+    ASSERT_TRUE(parsed) << parsed.error().ToString();
+    RunnerOptions o = *parsed;
     EXPECT_EQ(o.dataDir, std::optional<std::string>("/tmp/d"));
     EXPECT_EQ(o.frames, 10);
     EXPECT_TRUE(o.realtime && o.quiet);
     EXPECT_EQ(o.device, "iPhone14,5");
     EXPECT_EQ(o.scene, "Arena");
     EXPECT_EQ(o.scriptFile, "s.txt");
-    ASSERT_TRUE(RunnerOptions::Parse({}, o, error));
+    parsed = RunnerOptions::Parse({});
+    ASSERT_TRUE(parsed);
+    o = *parsed;
     EXPECT_EQ(o.scene, "SplashScene");
     EXPECT_EQ(o.frames, -1);
     EXPECT_FALSE(o.dataDir);
@@ -144,10 +148,15 @@ TEST(RunnerOptionsTest, ParsesTheCommandLine) {
                                                     {"--bogus"},
                                                     {"--quiet=yes"},
                                                     {"--scene="},
-                                                    {"--script", "a", "--interactive"}}) {
-        EXPECT_FALSE(RunnerOptions::Parse(bad, o, error)) << bad[0];
-        EXPECT_FALSE(error.empty());
+                                                    {"--script", "a", "--interactive"},
+                                                    {"--data-dir", "d", "--fresh-data"}}) {
+        parsed = RunnerOptions::Parse(bad);
+        ASSERT_FALSE(parsed) << bad[0];
+        EXPECT_FALSE(parsed.error().message.empty());
     }
+    parsed = RunnerOptions::Parse({"--scnee", "Arena"});
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error().ToString(), "unknown option '--scnee'; did you mean '--scene'?");
 }
 
 TEST_F(RunnerTest, ScriptDrivesFramesInputClicksCallsAndExpectations) {
@@ -189,6 +198,28 @@ expect scene NeverReached
               std::string::npos)
         << out.str();
     EXPECT_EQ(runner->world(), nullptr);  // orderly quit
+}
+
+TEST_F(RunnerTest, KeyDownHoldsAKeyOverFramesUntilKeyUp) {
+    int code = RunScript(R"(key down F6
+frames 5
+expect field Counter RunnerProbe.heldFrames == 5
+key F5
+frames 2
+expect field Counter RunnerProbe.heldFrames == 7
+key up F6
+frames 3
+expect field Counter RunnerProbe.heldFrames == 7
+key down F6
+key up F6
+frames 2
+expect field Counter RunnerProbe.heldFrames == 7
+key down Nope
+)",
+                         Options());
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.str().find(":14: unknown key 'Nope'"), std::string::npos) << err.str();
+    EXPECT_NE(out.str().find("4 held, 0 failed"), std::string::npos) << out.str();
 }
 
 TEST_F(RunnerTest, AFailedLineStopsTheScriptWithItsLineNumber) {
@@ -296,7 +327,8 @@ TEST_F(RunnerTest, InteractiveInputRunsCommandsWithAStatusLineEach) {
         "print Counter RunnerProbe.speed\nquit\nframes 5\n");
     EXPECT_EQ(ScriptInterpreter(*runner).RunInteractive(in), 1);
     EXPECT_EQ(runner->framesRun(), 2);
-    EXPECT_NE(err.str().find("<stdin>:2: expectation failed"), std::string::npos) << err.str();
+    // The FAIL line is the only report of a failed expectation: nothing more on the error stream.
+    EXPECT_EQ(err.str(), "");
     const std::string status = "scene=RunnerHome frame=2 time=0.03125 realtime=0.03125 timeScale=1\n";
     const std::string o = out.str();
     size_t at = 0;
@@ -389,7 +421,7 @@ TEST_F(RunnerTest, MisspeltNamesGetTheNearestValidOnes) {
     for (Case c :
          {Case{"wiat 1", "unknown command 'wiat'; did you mean 'wait'?"},
           Case{"expect feild Counter RunnerProbe.hits == 0",
-               "unknown expect 'feild'; did you mean 'field'? (one of: scene, log, count, field)"},
+               "unknown expect 'feild'; did you mean 'field'? (one of: scene, log, count, field"},
           Case{"key Escpae", "unknown key 'Escpae'; did you mean 'Escape'"},
           Case{"expect field Counter RunnerProbe.hits =< 0", "unknown operator '=<'; did you mean"},
           Case{"expect scene RunerHome", "no scene is named 'RunerHome'; did you mean 'RunnerHome'?"},
