@@ -264,6 +264,12 @@ private:
 
     // ---- queries (WorldQueries.cpp)
     const std::vector<const TypeInfo*>& TypesDerivedFrom(const TypeInfo* t);
+    // Calls `fn` with every live component of `type` (or of a type derived from it) on an object of
+    // a loaded scene or the kept-alive set, active in hierarchy unless `includeInactive`.
+    template <class Fn>
+    void ForEachOfType(const TypeInfo* type, bool includeInactive, Fn&& fn);
+    // Scene order of two components (their objects', then creation order).
+    static bool InSceneOrder(const Component* a, const Component* b);
 
     WorldOptions options_;
     TimeState time_;

@@ -13,9 +13,9 @@ const std::vector<const TypeInfo*>& World::TypesDerivedFrom(const TypeInfo* t) {
     return derivedCache_.emplace(t, std::move(list)).first->second;
 }
 
-std::vector<Component*> World::FindObjectsByType(const TypeInfo* type, bool includeInactive) {
+template <class Fn>
+void World::ForEachOfType(const TypeInfo* type, bool includeInactive, Fn&& fn) {
     EnsureOrder();
-    std::vector<Component*> out;
     for (const TypeInfo* t : TypesDerivedFrom(type)) {
         auto it = byType_.find(t);
         if (it == byType_.end()) continue;
@@ -23,47 +23,34 @@ std::vector<Component*> World::FindObjectsByType(const TypeInfo* type, bool incl
             const SceneObject* o = c->sceneObject();
             if (c->life().IsGone() || o->order_ == UINT32_MAX) continue;
             if (!includeInactive && !o->activeInHierarchy_) continue;
-            out.push_back(c);
+            fn(c);
         }
     }
-    std::sort(out.begin(), out.end(), [](const Component* a, const Component* b) {
-        if (a->sceneObject()->order_ != b->sceneObject()->order_)
-            return a->sceneObject()->order_ < b->sceneObject()->order_;
-        return Lifecycle::Sequence(a) < Lifecycle::Sequence(b);
-    });
+}
+
+bool World::InSceneOrder(const Component* a, const Component* b) {
+    const uint32_t oa = a->sceneObject()->order_, ob = b->sceneObject()->order_;
+    return oa != ob ? oa < ob : Lifecycle::Sequence(a) < Lifecycle::Sequence(b);
+}
+
+std::vector<Component*> World::FindObjectsByType(const TypeInfo* type, bool includeInactive) {
+    std::vector<Component*> out;
+    ForEachOfType(type, includeInactive, [&](Component* c) { out.push_back(c); });
+    std::sort(out.begin(), out.end(), InSceneOrder);
     return out;
 }
 
 Component* World::FindFirstObjectByType(const TypeInfo* type, bool includeInactive) {
-    EnsureOrder();
     Component* best = nullptr;
-    for (const TypeInfo* t : TypesDerivedFrom(type)) {
-        auto it = byType_.find(t);
-        if (it == byType_.end()) continue;
-        for (Component* c : it->second) {
-            const SceneObject* o = c->sceneObject();
-            if (c->life().IsGone() || o->order_ == UINT32_MAX) continue;
-            if (!includeInactive && !o->activeInHierarchy_) continue;
-            if (!best || o->order_ < best->sceneObject()->order_ ||
-                (o->order_ == best->sceneObject()->order_ &&
-                 Lifecycle::Sequence(c) < Lifecycle::Sequence(best)))
-                best = c;
-        }
-    }
+    ForEachOfType(type, includeInactive, [&](Component* c) {
+        if (!best || InSceneOrder(c, best)) best = c;
+    });
     return best;
 }
 
 size_t World::CountByType(const TypeInfo* type, bool includeInactive) {
-    EnsureOrder();
     size_t n = 0;
-    for (const TypeInfo* t : TypesDerivedFrom(type)) {
-        auto it = byType_.find(t);
-        if (it == byType_.end()) continue;
-        for (Component* c : it->second)
-            if (!c->life().IsGone() && c->sceneObject()->order_ != UINT32_MAX &&
-                (includeInactive || c->sceneObject()->activeInHierarchy_))
-                ++n;
-    }
+    ForEachOfType(type, includeInactive, [&](Component*) { ++n; });
     return n;
 }
 

@@ -116,12 +116,18 @@ TEST_F(SchedulerReentryTest, ARoutineStepThatEndsItsOwnerRunsToItsSuspensionAndN
         Seq expected;
     };
     const Case cases[] = {
-        {"destroys its owner at once", DestroyNow, {"A.step 1", "A.OnDisable", "A.OnDestroy", "A.after the act"}},
-        {"deactivates its owner", [](Actor& a) { a.sceneObject()->SetActive(false); },
+        {"destroys its owner at once",
+         DestroyNow,
+         {"A.step 1", "A.OnDisable", "A.OnDestroy", "A.after the act"}},
+        {"deactivates its owner",
+         [](Actor& a) { a.sceneObject()->SetActive(false); },
          {"A.step 1", "A.OnDisable", "A.after the act"}},
         {"stops itself", [](Actor& a) { a.StopRoutine(a.self); }, {"A.step 1", "A.after the act"}},
-        {"stops every routine of its owner", [](Actor& a) { a.StopAllRoutines(); }, {"A.step 1", "A.after the act"}},
-        {"destroys its owner at the end of the frame", DestroyAtFrameEnd,
+        {"stops every routine of its owner",
+         [](Actor& a) { a.StopAllRoutines(); },
+         {"A.step 1", "A.after the act"}},
+        {"destroys its owner at the end of the frame",
+         DestroyAtFrameEnd,
          {"A.step 1", "A.after the act", "A.OnDisable", "A.OnDestroy"}},
     };
     for (const Case& c : cases) {
