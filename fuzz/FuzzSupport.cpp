@@ -39,6 +39,14 @@ const std::string& PrivateDataFolder() {
     return folder.path;
 }
 
+void ClearFolder(const std::string& folder) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::error_code each;
+        std::filesystem::remove_all(entry.path(), each);
+    }
+}
+
 void QuietLog() {
     static const bool once = [] {
         platform::Log::SetConsole(false);

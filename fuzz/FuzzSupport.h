@@ -27,6 +27,9 @@ inline std::string_view AsText(const uint8_t* data, size_t size) {
 // ends) and returns it.
 const std::string& PrivateDataFolder();
 
+// Removes everything inside `folder`, keeping the folder.
+void ClearFolder(const std::string& folder);
+
 // Silences the engine log (a fuzz run logs millions of refusals).
 void QuietLog();
 

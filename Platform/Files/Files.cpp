@@ -68,6 +68,25 @@ bool WriteAll(int fd, std::string_view text) {
     return true;
 }
 
+// The error of a failed step, from `errno`: the reasons a player can act on have their own values.
+FileError FromErrno(FileError otherwise) {
+    switch (errno) {
+        case ENOSPC:
+        case EDQUOT:
+            return FileError::NoSpace;
+        case EFBIG:
+            return FileError::TooLarge;
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return FileError::ReadOnly;
+        case EISDIR:
+            return FileError::IsFolder;
+        default:
+            return otherwise;
+    }
+}
+
 // Makes the rename itself durable; a failure here does not undo the write, so it is not reported.
 void SyncFolder(const fs::path& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -158,6 +177,14 @@ const char* FileErrorText(FileError error) {
             return "flushing to the disk failed";
         case FileError::Rename:
             return "the file could not be replaced";
+        case FileError::NoSpace:
+            return "no space left on the device";
+        case FileError::TooLarge:
+            return "the file is larger than this process may write";
+        case FileError::ReadOnly:
+            return "the folder is read-only";
+        case FileError::IsFolder:
+            return "a folder stands where the file should be";
     }
     return "unknown error";
 }
@@ -264,9 +291,11 @@ FileError Files::WriteText(std::string_view name, std::string_view text) {
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return FileError::Open;
+    if (fd < 0) return FromErrno(FileError::Open);
 
-    auto fail = [&](FileError e) {
+    // The reason is taken from `errno` before the clean-up, which may change it.
+    auto fail = [&](FileError otherwise) {
+        const FileError e = FromErrno(otherwise);
         if (fd >= 0) ::close(fd);
         ::unlink(temp.c_str());
         return e;

@@ -12,7 +12,9 @@
 //
 // `WriteText` is atomic: the text goes to a temporary file in the target's own folder, is flushed
 // to the disk (fsync), then renamed over the target. Readers see either the whole old text or the
-// whole new one; a failed write leaves the old file as it was and no temporary file behind. A
+// whole new one; a failed write leaves the old file as it was and no temporary file behind (a
+// process that has a file size limit must ignore SIGXFSZ, as the game does, for such a write to
+// fail with `TooLarge` instead of ending the process). A
 // process killed between the two leaves its temporary file, named ".<name>.tmp.<pid>.<n>";
 // `RemoveLeftoverTemporaries` (the runner calls it at start) removes such files of processes that
 // no longer run, and nothing else. Nothing here throws.
@@ -29,12 +31,16 @@ enum class FileError {
     InvalidName,   // the name was refused (see above)
     CreateFolder,  // the data folder or a sub-folder could not be created
     Open,          // the temporary file could not be created
-    Write,         // writing the text failed (disk full, file size limit ...)
+    Write,         // writing the text failed for another reason than those below
     Sync,          // flushing the text to the disk failed
-    Rename,        // the temporary file could not replace the target (e.g. it is a folder)
+    Rename,        // the temporary file could not replace the target
+    NoSpace,       // the device (or the user's disk quota) is full
+    TooLarge,      // the text is larger than this process may write (its file size limit)
+    ReadOnly,      // the folder may not be written: a read-only file system or no write permission
+    IsFolder,      // a folder stands where the file should be
 };
 
-// A short English description for logs ("invalid file name").
+// A short English description for logs and players ("no space left on the device").
 const char* FileErrorText(FileError error);
 
 class Files {

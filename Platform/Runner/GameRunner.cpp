@@ -162,6 +162,10 @@ void GameRunner::InstallSignalHandlers() {
     sigemptyset(&wd.sa_mask);
     wd.sa_flags = SA_RESTART;
     sigaction(SIGALRM, &wd, nullptr);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
     g_handlersInstalled = 1;
 }
 

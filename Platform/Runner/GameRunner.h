@@ -110,6 +110,8 @@ public:
     static void RequestStop(int signal);
     static int stopSignal();
     static void ClearStop();
+    // SIGINT and SIGTERM as above; SIGXFSZ is ignored, so a write past the process's file size
+    // limit fails and is reported by the write instead of ending the game.
     static void InstallSignalHandlers();
     // While the interactive prompt waits for a line, SIGINT (Ctrl-C) cancels that line instead of
     // ending the run. `TakeLineCancel` reports (once) whether it did.

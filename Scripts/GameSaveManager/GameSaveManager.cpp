@@ -1,11 +1,14 @@
 #include "Scripts/GameSaveManager/GameSaveManager.h"
 
+#include <filesystem>
+
 #include "Platform/Core/Log.h"
 #include "Platform/Core/World.h"
 #include "Platform/Files/Files.h"
 #include "Platform/Preferences/Preferences.h"
 #include "Platform/Scenes/SceneManager.h"
 #include "Platform/Scenes/SceneRegistry.h"
+#include "Platform/Time/Time.h"
 #include "Scripts/SaveSystem/DialogueSystemDefaultsStore.h"
 #include "Scripts/SaveSystem/DialogueSystemSaveBridge.h"
 #include "Scripts/SaveSystem/DialogueSystemWorldReadyGate.h"
@@ -26,6 +29,7 @@ namespace {
 
 constexpr float kGateReopenDelay = 0.1f;
 constexpr float kInventoryTimeout = 5.0f;
+constexpr float kPoseWaitLimit = 5.0f;
 constexpr const char* kStoreCoinsKey = "PlayerCoins";
 
 }  // namespace
@@ -132,13 +136,22 @@ void GameSaveManager::ReopenGate() {
 }
 
 void GameSaveManager::LoadGame() {
+    if (IsLoadInProgress() && SaveIsWaiting()) {
+        if (!loadPending)
+            Log::Info("[Save] A save is waiting for the load in progress; this load follows it.");
+        loadPending = true;
+        return;
+    }
     BlockGate();
     BeginLoad();
     RpgGameSaveData data;
     std::string why;
     switch (SaveFileIO::ReadSave(fileName, data, &why)) {
         case ReadOutcome::Missing:
-            Log::Warning("[Save] No save file found.");
+            if (std::error_code ec; std::filesystem::is_directory(FullPath(), ec))
+                Log::Warning("[Save] {0} is a folder, not a save file; nothing was loaded.", FullPath());
+            else
+                Log::Warning("[Save] No save file found.");
             ReopenGate();
             EndLoad();
             return;
@@ -155,8 +168,8 @@ void GameSaveManager::LoadGame() {
     if (saveSceneName && !SaveID::IsBlank(data.sceneName) &&
         data.sceneName != SceneManager::ActiveSceneName()) {
         if (!SceneRegistry::SceneExists(data.sceneName)) {
-            Log::Warning("[Save] Save file names the scene '{0}', which no scene carries.", data.sceneName);
-            Log::Warning("[Save] Save file invalid / empty.");
+            Log::Warning("[Save] The saved scene '{0}' is not in this game; nothing was loaded.",
+                         data.sceneName);
             ReopenGate();
             EndLoad();
             return;
@@ -202,7 +215,10 @@ void GameSaveManager::Restore(RpgGameSaveData& data) {
     RestorePass(data, map, false);
     RestorePass(data, map, true);
 
-    StartRoutine(ReloadInventoriesThenEndLoad());
+    std::vector<Ref<SaveablePlayerTransform>> poses;
+    for (SaveablePlayerTransform* pose : world()->FindObjectsByType<SaveablePlayerTransform>(true))
+        if (pose->IsRestorePending()) poses.emplace_back(pose);
+    StartRoutine(ReloadInventoriesThenEndLoad(std::move(poses)));
     ReopenGate();
     Log::Info("[Save] Load complete.");
 }
@@ -253,8 +269,18 @@ std::unordered_map<std::string_view, Ref<SaveID>> GameSaveManager::BuildSaveIdMa
     return map;
 }
 
-Routine GameSaveManager::ReloadInventoriesThenEndLoad() {
+Routine GameSaveManager::ReloadInventoriesThenEndLoad(std::vector<Ref<SaveablePlayerTransform>> poses) {
     co_await InventorySaveBridge::LoadAllInventoriesDelayed(kInventoryTimeout);
+    // A pose waits its own number of frames, which a designer sets: the wait for it is bounded.
+    float waited = 0.0f;
+    for (;;) {
+        bool pending = false;
+        for (const Ref<SaveablePlayerTransform>& pose : poses)
+            if (pose && pose->IsRestorePending()) pending = true;
+        if (!pending || waited >= kPoseWaitLimit) break;
+        waited += Time::unscaledDeltaTime();
+        co_await NextFrame();
+    }
     EndLoad();
 }
 
@@ -278,6 +304,10 @@ void GameSaveManager::EndLoad() {
         SaveGame();
     else if (!saved && inventories)
         InventorySaveBridge::WriteAllInventories();
+    if (loadPending && !IsLoadInProgress()) {
+        loadPending = false;
+        LoadGame();
+    }
 }
 
 // ---------------------------------------------------------------- new game, marks, preview

@@ -18,9 +18,12 @@
 // file, unreadable, empty or invalid text, a saved scene that no scene carries, a scene load that
 // fails) logs a warning and reopens the gate 0.1 s of real time later; nothing else changes.
 //
-// A load is in progress from `LoadGame` until its inventory reload has ended. A save asked for in
-// that time (the hotkey, a pickup's inventory save, a quest step, a disable mark, the coin
-// transfer) is not written then: it runs once, when the last load in progress has ended.
+// A load is in progress from `LoadGame` until its inventory reload has ended and every restored
+// pose has been applied (that wait is cut off after 5 s of real time). A save asked for in that time
+// (the hotkey, a pickup's inventory save, a quest step, a disable mark, the coin transfer) is not
+// written then: it runs once, when the last load in progress has ended, so it captures the restored
+// world. A load asked for while such a save waits (F5 then F9 during a load) waits too, and starts
+// right after that save: the file it reads is the one the player asked to write.
 //
 // Records that match nothing (blank id or type, an id no `SaveID` carries, a type no longer
 // registered, no such component on the object) are skipped silently; a component that cannot read
@@ -40,6 +43,7 @@
 #include "Platform/Time/Routine.h"
 #include "Scripts/SaveSystem/RpgGameSaveData.h"
 #include "Scripts/SaveSystem/SaveID.h"
+#include "Scripts/SaveSystem/SaveablePlayerTransform.h"
 
 class GameSaveManager : public platform::Behaviour {
     PLATFORM_OBJECT(GameSaveManager, platform::Behaviour)
@@ -72,7 +76,7 @@ public:
     // The stored text of a captured state (see ISaveable.h); "" when it cannot be written.
     static std::string SerializeState(const platform::Value& stateObj);
 
-    // From `LoadGame` until the inventory reload of its restore has ended.
+    // From `LoadGame` until the inventory reload and the pose of its restore have ended.
     bool IsLoadInProgress() const { return loadsInProgress > 0; }
     // Asks for an inventory save once the load in progress has ended.
     void DeferInventorySave() { inventorySavePending = true; }
@@ -91,7 +95,8 @@ private:
     // Takes the records' state texts out of `data` as it hands them over.
     void Restore(RpgGameSaveData& data);
     platform::Routine LoadSceneThenRestore(std::string sceneName, RpgGameSaveData data);
-    platform::Routine ReloadInventoriesThenEndLoad();
+    // Ends the load once the inventories are back and the `poses` have been applied.
+    platform::Routine ReloadInventoriesThenEndLoad(std::vector<platform::Ref<SaveablePlayerTransform>> poses);
     // Keys view the ids inside the `SaveID` components: valid while none of them is freed or given
     // a new id, which holds for the one restore that uses the map (objects are freed at the end of
     // a frame).
@@ -103,6 +108,7 @@ private:
     void WriteMark(SaveID* sid, const platform::TypeInfo* componentType);
     void BeginLoad() { ++loadsInProgress; }
     void EndLoad();
+    bool SaveIsWaiting() const { return savePending || inventorySavePending || !pendingMarks.empty(); }
     // Closes or reopens the gate when there is one.
     static void BlockGate();
     static void ReopenGate();
@@ -128,5 +134,6 @@ private:
     int loadsInProgress = 0;
     bool savePending = false;
     bool inventorySavePending = false;
+    bool loadPending = false;
     std::vector<std::pair<platform::Ref<SaveID>, const platform::TypeInfo*>> pendingMarks;
 };

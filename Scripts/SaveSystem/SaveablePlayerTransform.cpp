@@ -52,7 +52,7 @@ bool SaveablePlayerTransform::RestoreState(const Value& state) {
     State s;
     if (!ReadPose(text, s)) return false;
     StopAllRoutines();
-    StartRoutine(RestoreDelayed(s));
+    pending = StartRoutine(RestoreDelayed(s));
     return true;
 }
 

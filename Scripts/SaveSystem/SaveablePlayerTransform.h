@@ -33,7 +33,12 @@ public:
     platform::Value CaptureState() override;
     bool RestoreState(const platform::Value& state) override;
 
+    // A restored pose is waiting for its frame (the save manager counts that as part of the load).
+    bool IsRestorePending() const { return pending.IsRunning(); }
+
 private:
     platform::Routine RestoreDelayed(State s);
     void ApplyPose(const State& s);
+
+    platform::RoutineHandle pending;
 };

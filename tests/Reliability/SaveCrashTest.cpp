@@ -3,10 +3,12 @@
 //   - killed (SIGKILL) at random moments while it saves a large game over and over: after every
 //     kill the save file is the old one or a newer one, whole, and the next start (leftover
 //     temporaries removed, `LoadGame`) restores exactly that state;
-//   - a full disk (the child's file size limit below the save's size) and a read-only data folder:
-//     the save fails with a clear error, the old files stay byte for byte, and the game goes on
-//     (frames run, the old save still loads).
+//   - a file size limit below the save's size, a full device, a folder without write permission and
+//     a read-only file system: the save fails with an error naming the file and the reason, the old
+//     files stay byte for byte, and the game goes on (frames run, the old save still loads).
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +17,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -22,6 +27,7 @@
 
 #include "Platform/Files/Files.h"
 #include "Platform/Json/Json.h"
+#include "Platform/Runner/GameRunner.h"
 #include "Scripts/SaveSystem/SaveFileIO.h"
 #include "Support/SaveFixture.h"
 
@@ -124,8 +130,10 @@ protected:
         EXPECT_EQ(FileGeneration(text), gen);
         return text;
     }
-    // The child's part of the fault cases: the save fails with a clear error and the game goes on.
-    int SaveFailsAndGameGoesOn(long oldGen) {
+    // The child's part of the fault cases: the save fails with an error naming the file and
+    // `reason`, the old file stays byte for byte with no temporary file beside it, and the game goes
+    // on (its state stays, the old save still loads).
+    int SaveFailsAndGameGoesOn(long oldGen, const std::string& old, const std::string& reason) {
         log().Clear();
         SetGeneration(oldGen + 1);
         manager()->SaveGame();
@@ -136,13 +144,19 @@ protected:
                 ++failures;
             }
         };
-        check(log().Contains(LogLevel::Error, "[Save] Could not write " + SaveFileIO::PathOf("save.json")),
-              "no error naming the save file");
+        check(log().Contains(LogLevel::Error,
+                             "[Save] Could not write " + SaveFileIO::PathOf("save.json") + ": " + reason),
+              "no error naming the save file and the reason");
         check(!log().Contains("[Save] Saved:"), "a failed save reported success");
+        check(Files::ReadText("save.json") == old, "the old save file changed");
+        check(Leftovers(dataFolder()).empty(), "a temporary file was left");
         Frames(30);
         check(AllAt(oldGen + 1), "the game's state changed after the failed save");
         LoadAndSettle();
         check(AllAt(oldGen), "the old save did not load after the failed save");
+        if (failures > 0)
+            for (const std::string& line : log().Messages())
+                std::fprintf(stderr, "child log: %s\n", line.c_str());
         return failures == 0 ? 0 : 1;
     }
 
@@ -205,43 +219,93 @@ TEST_F(SaveCrashTest, KilledAtRandomMomentsTheSaveIsTheOldOrANewOneWholeAndLoads
     EXPECT_GT(changed, 0);
 }
 
-TEST_F(SaveCrashTest, AFullDiskFailsTheSaveClearlyAndKeepsTheOldFile) {
-    const std::string old = SavedAt(7);
-    int status = InChild([&] {
-        // Writes past 64 KB fail with EFBIG instead of raising SIGXFSZ: the disk is full.
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{64 * 1024, 64 * 1024};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
-        return SaveFailsAndGameGoesOn(7);
-    });
-    ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(SaveText(), old);
-    EXPECT_TRUE(Leftovers(dataFolder()).empty());
+// Gives the child a data folder of its own: a new mount namespace with a memory file system of
+// `bytes` over the data folder, holding copies of the files that were there, read-only when asked.
+// False when this system allows no such namespace.
+bool SmallDataFolder(const std::string& folder, size_t bytes, bool readOnly) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.is_regular_file()) {
+            std::ifstream in(e.path(), std::ios::binary);
+            files.emplace_back(e.path().filename().string(), std::string(std::istreambuf_iterator<char>(in),
+                                                                         std::istreambuf_iterator<char>()));
+        }
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    if (uid != 0) {
+        std::ofstream("/proc/self/setgroups") << "deny";
+        std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+        std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    const std::string size = "size=" + std::to_string(bytes);
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) != 0) return false;
+    for (const auto& [name, text] : files) {
+        std::ofstream out(folder + "/" + name, std::ios::binary);
+        out << text;
+        if (!out.flush()) return false;
+    }
+    if (readOnly && ::mount("tmpfs", folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, size.c_str()) != 0)
+        return false;
+    return true;
 }
 
-TEST_F(SaveCrashTest, AReadOnlyDataFolderFailsTheSaveClearlyAndKeepsTheOldFile) {
-    const std::string old = SavedAt(3);
-    // Root ignores permission bits: the child gives up root first (to "nobody"), so a folder
-    // without write permission really refuses new files.
-    ASSERT_EQ(::chmod(dataFolder().c_str(), 0555), 0);
-    int status = InChild([&] {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 77;
-        std::string probe = dataFolder() + "/.write-probe";
-        if (FILE* f = std::fopen(probe.c_str(), "w")) {
-            std::fclose(f);
-            ::unlink(probe.c_str());
-            return 77;
+TEST_F(SaveCrashTest, ASaveTheDeviceRefusesFailsNamingWhyAndKeepsTheOldFile) {
+    constexpr int kNoWay = 77;  // the child could not set its fault up here
+    struct Fault {
+        const char* what;
+        const char* reason;
+        std::function<int()> setUp;  // 0, or kNoWay
+    };
+    const std::vector<Fault> faults = {
+        {"a file size limit below the save's size", "the file is larger than this process may write",
+         [] {
+             // The game's own start-up: without it the limit ends the process with SIGXFSZ.
+             GameRunner::InstallSignalHandlers();
+             rlimit limit{64 * 1024, 64 * 1024};
+             return ::setrlimit(RLIMIT_FSIZE, &limit) == 0 ? 0 : kNoWay;
+         }},
+        {"a full device", "no space left on the device",
+         [this] {
+             size_t used = 0;
+             for (const auto& e : std::filesystem::directory_iterator(dataFolder()))
+                 if (e.is_regular_file()) used += e.file_size();
+             return SmallDataFolder(dataFolder(), used + 64 * 1024, false) ? 0 : kNoWay;
+         }},
+        {"a folder without write permission", "the folder is read-only",
+         [this] {
+             // Root ignores permission bits: the child gives up root first (to "nobody").
+             if (::chmod(dataFolder().c_str(), 0555) != 0) return kNoWay;
+             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return kNoWay;
+             std::string probe = dataFolder() + "/.write-probe";
+             if (FILE* f = std::fopen(probe.c_str(), "w")) {
+                 std::fclose(f);
+                 ::unlink(probe.c_str());
+                 return kNoWay;
+             }
+             return 0;
+         }},
+        {"a read-only file system", "the folder is read-only",
+         [this] { return SmallDataFolder(dataFolder(), 64 << 20, true) ? 0 : kNoWay; }},
+    };
+    const std::string old = SavedAt(7);
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        int status = InChild([&] {
+            if (int code = fault.setUp(); code != 0) return code;
+            return SaveFailsAndGameGoesOn(7, old, fault.reason);
+        });
+        ::chmod(dataFolder().c_str(), 0755);
+        ASSERT_TRUE(WIFEXITED(status)) << "the child ended with signal " << WTERMSIG(status);
+        if (WEXITSTATUS(status) == kNoWay) {
+            std::printf("skipped: %s cannot be made here\n", fault.what);
+            continue;
         }
-        return SaveFailsAndGameGoesOn(3);
-    });
-    ::chmod(dataFolder().c_str(), 0755);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
-    if (WEXITSTATUS(status) == 77)
-        GTEST_SKIP() << "a data folder cannot be made read-only here (no way to drop root)";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(SaveText(), old);
-    EXPECT_TRUE(Leftovers(dataFolder()).empty());
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(SaveText(), old);
+        EXPECT_TRUE(Leftovers(dataFolder()).empty());
+    }
 }
 
 }  // namespace

@@ -133,14 +133,15 @@ TEST_F(FilesTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
         FileError e = Files::WriteText("save.json", std::string(4096, 'n'));
         ::setrlimit(RLIMIT_FSIZE, &old);
         ::signal(SIGXFSZ, previous);
-        EXPECT_EQ(e, FileError::Write);
+        EXPECT_EQ(e, FileError::TooLarge);
+        EXPECT_STREQ(FileErrorText(e), "the file is larger than this process may write");
     }
     EXPECT_EQ(Files::ReadText("save.json"), "old");
     EXPECT_EQ(Listing(), std::vector<std::string>{"save.json"});
 
     // The target is a folder: the rename cannot replace it.
     fs::create_directory(fs::path(data.path()) / "slot");
-    EXPECT_EQ(Files::WriteText("slot", "x"), FileError::Rename);
+    EXPECT_EQ(Files::WriteText("slot", "x"), FileError::IsFolder);
     EXPECT_TRUE(fs::is_directory(fs::path(data.path()) / "slot"));
 
     // A sub-folder that cannot be made because a file holds its name.
@@ -151,7 +152,7 @@ TEST_F(FilesTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     // A folder without write permission (the superuser writes anyway, so only as another user).
     if (::geteuid() != 0) {
         fs::permissions(data.path(), fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_EQ(Files::WriteText("save.json", "new"), FileError::Open);
+        EXPECT_EQ(Files::WriteText("save.json", "new"), FileError::ReadOnly);
         fs::permissions(data.path(), fs::perms::owner_all);
         EXPECT_EQ(Files::ReadText("save.json"), "old");
     }

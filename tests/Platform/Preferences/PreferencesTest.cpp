@@ -190,7 +190,7 @@ TEST_F(PreferencesTest, AFailedSaveKeepsTheValuesAndSays) {
     Preferences::Load();
     EXPECT_EQ(log().Count("could not be read"), 1);
     Preferences::SetInt("Quality", 3);
-    EXPECT_EQ(Preferences::Save(), FileError::Rename);
+    EXPECT_EQ(Preferences::Save(), FileError::IsFolder);
     EXPECT_TRUE(log().Contains(LogLevel::Warning, "[Prefs] The preferences could not be saved to '"));
     EXPECT_EQ(Preferences::GetInt("Quality"), 3);
 

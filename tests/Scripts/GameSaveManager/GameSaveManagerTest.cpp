@@ -102,13 +102,14 @@ TEST_F(GameSaveManagerTest, EveryFailedLoadWarnsChangesNothingAndReopensTheGateA
         const char* what;
         std::string text;  // empty: no file at all
         const char* warning;
+        int lines = 2;  // "[Save]" lines: the warning, and the reason after it
     };
     std::string deep = "{\"objects\":";
     for (int i = 0; i < 200; ++i) deep += "[";
     std::string garbage(10 * 1024 * 1024, '\0');
     for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 2654435761u) >> 13);
     const std::vector<Case> cases = {
-        {"missing", "", "[Save] No save file found."},
+        {"missing", "", "[Save] No save file found.", 1},
         {"empty", " \n ", "[Save] Save file invalid / empty."},
         {"not json", "save me", "[Save] Save file invalid / empty."},
         {"null", "null", "[Save] Save file invalid / empty."},
@@ -120,7 +121,7 @@ TEST_F(GameSaveManagerTest, EveryFailedLoadWarnsChangesNothingAndReopensTheGateA
         {"unknown scene",
          R"({"sceneName":"Atlantis","objects":[{"id":"crate","componentType":")" + kProbeType +
              R"(","jsonState":"{\"value\":\"x\"}"}]})",
-         "[Save] Save file invalid / empty."},
+         "[Save] The saved scene 'Atlantis' is not in this game; nothing was loaded.", 1},
     };
     MakeRoom();
     Frames(3);
@@ -132,6 +133,7 @@ TEST_F(GameSaveManagerTest, EveryFailedLoadWarnsChangesNothingAndReopensTheGateA
         if (!c.text.empty()) WriteSave(c.text);
         manager()->LoadGame();
         EXPECT_TRUE(log().Contains(LogLevel::Warning, c.warning));
+        EXPECT_EQ(log().Count("[Save]"), c.lines);
         EXPECT_FALSE(log().Contains("[Save] Load complete."));
         EXPECT_EQ(Probe("Crate")->value, "start");
         EXPECT_EQ(Probe("Crate")->restores, 0);
@@ -146,7 +148,19 @@ TEST_F(GameSaveManagerTest, EveryFailedLoadWarnsChangesNothingAndReopensTheGateA
             EXPECT_EQ(SaveText().size(), c.text.size());
         }
     }
-    EXPECT_TRUE(log().Contains("[Save] Save file names the scene 'Atlantis', which no scene carries."));
+}
+
+TEST_F(GameSaveManagerTest, AFolderWhereTheSaveShouldBeIsNamedAsOneOnLoad) {
+    MakeRoom();
+    Frames(3);
+    std::filesystem::create_directories(std::filesystem::path(dataFolder()) / "save.json");
+    manager()->LoadGame();
+    EXPECT_TRUE(log().Contains(LogLevel::Warning, "[Save] " + *Files::PathOf("save.json") +
+                                                      " is a folder, not a save file; nothing was loaded."));
+    EXPECT_FALSE(log().Contains("[Save] No save file found."));
+    EXPECT_FALSE(manager()->IsLoadInProgress());
+    Frames(7);
+    EXPECT_TRUE(GateOpen());
 }
 
 TEST_F(GameSaveManagerTest, HostileRecordsAreSkippedOrRefusedAndTheRestGoesOn) {
@@ -269,6 +283,84 @@ TEST_F(GameSaveManagerTest, ASaveDuringALoadIsDeferredAndRunsOnceWhenItHasEnded)
     EXPECT_FALSE(manager()->IsLoadInProgress());
     EXPECT_EQ(log().Count("[Save] Saved: "), 1);
     EXPECT_NE(SaveText().find("\"sceneName\": \"Other\""), std::string::npos);
+}
+
+TEST_F(GameSaveManagerTest, ASaveAskedForDuringALoadIsWrittenBeforeTheNextLoadReadsTheFile) {
+    // F9, then (while the load is still in progress) progress, F5, and F9 again: the second load
+    // reads what F5 asked to write, and that is also what the file keeps.
+    MakeRoom();
+    Frames(3);
+    Probe("Crate")->value = "old";
+    manager()->SaveGame();
+    PressKey(KeyCode::F9);
+    Frames(1);
+    ASSERT_TRUE(manager()->IsLoadInProgress());
+    Probe("Crate")->value = "progress";
+    PressKey(KeyCode::F5);
+    Frames(1);
+    ASSERT_TRUE(manager()->IsLoadInProgress());
+    EXPECT_TRUE(log().Contains("[Save] A load is in progress; the save runs when it has ended."));
+    PressKey(KeyCode::F9);
+    Frames(1);
+    EXPECT_TRUE(log().Contains("[Save] A save is waiting for the load in progress; this load follows it."));
+    for (int i = 0; i < 40 && manager()->IsLoadInProgress(); ++i) Frames(1);
+    EXPECT_FALSE(manager()->IsLoadInProgress());
+    EXPECT_EQ(Probe("Crate")->value, "progress");
+    EXPECT_EQ(Probe("Crate")->lastRestored, R"({"value":"progress"})");
+    EXPECT_NE(SaveText().find(R"(\"value\":\"progress\")"), std::string::npos) << SaveText();
+    EXPECT_EQ(log().Count("[Save] Load complete."), 2);
+    // Save, load: the deferred save came before the second load's restore.
+    const std::vector<std::string> lines = log().Messages();
+    int saved = -1, loaded = -1;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        if (lines[i].find("[Save] Saved: ") != std::string::npos) saved = i;
+        if (lines[i].find("[Save] Load complete.") != std::string::npos) loaded = i;
+    }
+    EXPECT_LT(saved, loaded);
+}
+
+TEST_F(GameSaveManagerTest, ASaveBeforeTheRestoredPoseLandsCapturesThatPose) {
+    MakeRoom(false, R"(,
+        {"name": "Hero", "position": [7, 8, 9], "components": [
+            {"type": "SaveID", "fields": {"id": "hero"}}, {"type": "SaveablePlayerTransform"}]})");
+    Frames(3);
+    manager()->SaveGame();
+    Transform* hero = world().FindByPath("Hero")->transform();
+    hero->SetPosition(Vector3(1, 1, 1));
+    manager()->LoadGame();
+    // Every frame of the pose's wait: a save asked for then writes the restored pose.
+    for (int frame = 1; frame <= 10; ++frame) {
+        Frames(1);
+        SCOPED_TRACE(frame);
+        if (frame == 3) {
+            ASSERT_EQ(hero->position(), Vector3(1, 1, 1));
+            manager()->SaveGame();
+        }
+    }
+    EXPECT_EQ(hero->position(), Vector3(7, 8, 9));
+    for (int i = 0; i < 5 && manager()->IsLoadInProgress(); ++i) Frames(1);
+    EXPECT_FALSE(manager()->IsLoadInProgress());
+    RpgGameSaveData data;
+    ASSERT_EQ(FromJson(SaveText(), data), JsonError::None);
+    ASSERT_EQ(data.objects.size(), 3u);
+    SaveablePlayerTransform::State pose;
+    ASSERT_EQ(FromJson(data.objects[2].jsonState, pose), JsonError::None);
+    EXPECT_EQ(pose.pos, Vector3(7, 8, 9));
+}
+
+TEST_F(GameSaveManagerTest, APoseThatWaitsLongerThanFiveSecondsHoldsTheLoadNoLonger) {
+    MakeRoom(false, R"(,
+        {"name": "Hero", "components": [
+            {"type": "SaveID", "fields": {"id": "hero"}},
+            {"type": "SaveablePlayerTransform", "fields": {"restoreDelayFrames": 1000000}}]})");
+    Frames(3);
+    manager()->SaveGame();
+    manager()->LoadGame();
+    RealSeconds(4.9);
+    EXPECT_TRUE(manager()->IsLoadInProgress());
+    RealSeconds(0.2);
+    EXPECT_FALSE(manager()->IsLoadInProgress());
+    EXPECT_TRUE(world().FindByPath("Hero")->GetComponent<SaveablePlayerTransform>()->IsRestorePending());
 }
 
 TEST_F(GameSaveManagerTest, F5AndF9InOneFrameSaveFirstThenLoadWhatWasWritten) {
