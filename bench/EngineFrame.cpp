@@ -28,12 +28,19 @@ std::atomic<size_t> g_allocations{0};
 std::atomic<size_t> g_allocatedBytes{0};
 }  // namespace
 
-// The library's operator delete frees with std::free, which matches this.
-void* operator new(std::size_t n) {
+// The heap of the whole process, counted; the deletes that go with it free what it took. Kept out
+// of line, so that the compiler pairs each new with its delete and never sees malloc meet free.
+[[gnu::noinline]] void* operator new(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     g_allocatedBytes.fetch_add(n, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
 }
 
 using namespace platform;
@@ -44,12 +51,6 @@ class Ticker : public Behaviour {
     PLATFORM_OBJECT(Ticker, Behaviour)
 public:
     int n = 0;
-    Routine Loop() {
-        for (;;) {
-            ++n;
-            co_await NextFrame();
-        }
-    }
 
 protected:
     void Update() override { ++n; }
@@ -57,8 +58,17 @@ protected:
 void Ticker::Reflect(TypeBuilder<Ticker>&) {}
 PLATFORM_REGISTER_TYPE(Ticker, "Bench.Ticker")
 
+// No frame callbacks; owns routines that wait a frame at a time.
 class Idle : public Behaviour {
     PLATFORM_OBJECT(Idle, Behaviour)
+public:
+    int n = 0;
+    Routine Loop() {
+        for (;;) {
+            ++n;
+            co_await NextFrame();
+        }
+    }
 };
 void Idle::Reflect(TypeBuilder<Idle>&) {}
 PLATFORM_REGISTER_TYPE(Idle, "Bench.Idle")
@@ -122,11 +132,11 @@ void BM_RoutineResume(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     if (state.range(1) == 0) {
         auto* owner = world.CreateObject("Owner")->AddComponent<Idle>();
-        for (int i = 0; i < n; ++i) owner->StartRoutine(Ticker().Loop());
+        for (int i = 0; i < n; ++i) owner->StartRoutine(owner->Loop());
     } else {
         for (int i = 0; i < n; ++i) {
             auto* t = world.CreateObject("T")->AddComponent<Idle>();
-            t->StartRoutine(Ticker().Loop());
+            t->StartRoutine(t->Loop());
         }
     }
     world.Frame();

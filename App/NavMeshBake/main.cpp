@@ -32,8 +32,11 @@ bool WriteAtomically(const fs::path& target, const std::string& bytes, std::stri
         why = ec.message();
         return false;
     }
-    const fs::path temp =
-        target.parent_path() / ("." + target.filename().string() + ".tmp." + std::to_string(::getpid()));
+    std::string tempName = ".";
+    tempName += target.filename().string();
+    tempName += ".tmp.";
+    tempName += std::to_string(::getpid());
+    const fs::path temp = target.parent_path() / tempName;
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

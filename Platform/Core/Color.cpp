@@ -1,5 +1,7 @@
 #include "Platform/Core/Color.h"
 
+#include "Platform/Reflection/TypeBuilder.h"
+
 namespace platform {
 
 void Color::Reflect(TypeBuilder<Color>& b) {

@@ -2,7 +2,7 @@
 // A plain value record shared by UI graphics, materials and lights. `Color{}` is transparent black.
 #pragma once
 
-#include "Platform/Core/Component.h"
+#include "Platform/Reflection/Reflected.h"
 
 namespace platform {
 

@@ -1,5 +1,6 @@
 #include "Platform/Core/Component.h"
 
+#include "Platform/Core/Assert.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/World.h"
 
@@ -28,11 +29,8 @@ bool Component::CompareTag(std::string_view tag) const {
     return owner_ && owner_->CompareTag(tag);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enableRan_ && !tornDown_;
-}
-
 void Component::SetEnabledInternal(bool value) {
+    PLATFORM_ASSERT(!Released(), "SetEnabled on a destroyed component");
     if (!HasEnabledSwitch()) return;
     if (owner_ && owner_->world())
         owner_->world()->SetEnabled(this, value);
@@ -41,6 +39,7 @@ void Component::SetEnabledInternal(bool value) {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
+    PLATFORM_ASSERT(!Released(), "StartRoutine on a destroyed component");
     World* w = world();
     if (!w) return {};
     return w->StartRoutine(this, std::move(routine));
@@ -55,10 +54,12 @@ void Component::StopAllRoutines() {
 }
 
 void Component::Invoke(std::string_view method, float delaySeconds) {
+    PLATFORM_ASSERT(!Released(), "Invoke on a destroyed component");
     if (World* w = world()) w->AddInvoke(this, method, delaySeconds, 0, false);
 }
 
 void Component::InvokeRepeating(std::string_view method, float delaySeconds, float repeatRate) {
+    PLATFORM_ASSERT(!Released(), "InvokeRepeating on a destroyed component");
     if (World* w = world()) w->AddInvoke(this, method, delaySeconds, repeatRate, true);
 }
 

@@ -20,15 +20,18 @@
 //         PLATFORM_OBJECT(SceneLoader, platform::Behaviour)
 //     public: ...
 //     };
-// and in its .cpp: `PLATFORM_REGISTER_TYPE(SceneLoader, "SceneLoader")` plus the `Reflect` body.
+// and in its .cpp: `PLATFORM_REGISTER_TYPE(SceneLoader, "SceneLoader")` plus the `Reflect` body
+// (Reflection/Reflected.h; plain records use `PLATFORM_RECORD` from there without this header).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "Platform/Core/LifeState.h"
 #include "Platform/Core/Object.h"
 #include "Platform/Core/Ref.h"
 #include "Platform/Reflection/TypeBuilder.h"
@@ -40,12 +43,8 @@ class SceneObject;
 class Transform;
 class World;
 class Collider;
-struct RoutineState;
-
-namespace detail {
-template <class T>
-struct CallbackProbe;
-}
+class Component;
+class Lifecycle;
 
 // Callbacks a component type overrides; the world keeps per-frame lists from these.
 enum CallbackBits : uint32_t {
@@ -54,26 +53,33 @@ enum CallbackBits : uint32_t {
     kCallbackTriggers = 1u << 2,
 };
 
-#define PLATFORM_OBJECT(Class, BaseClass)                   \
-public:                                                     \
-    using Super = BaseClass;                                \
-    const ::platform::TypeInfo* GetType() const override {  \
-        return ::platform::TypeOf<Class>();                 \
-    }                                                       \
-    static void Reflect(::platform::TypeBuilder<Class>& b); \
-    friend struct ::platform::detail::CallbackProbe<Class>;
+namespace detail {
+// The callbacks overridden below `Component`: each member pointer names the class that declares it.
+template <class U, class L, class E, class S, class X>
+constexpr uint32_t CallbackMask(void (U::*)(), void (L::*)(), void (E::*)(Collider*), void (S::*)(Collider*),
+                                void (X::*)(Collider*)) {
+    uint32_t m = 0;
+    if constexpr (!std::is_same_v<U, Component>) m |= kCallbackUpdate;
+    if constexpr (!std::is_same_v<L, Component>) m |= kCallbackLateUpdate;
+    if constexpr (!std::is_same_v<E, Component> || !std::is_same_v<S, Component> ||
+                  !std::is_same_v<X, Component>)
+        m |= kCallbackTriggers;
+    return m;
+}
+}  // namespace detail
 
-// A plain record (not an engine object) that reflection reaches by member name.
-#define PLATFORM_RECORD(Class) \
-public:                        \
-    static void Reflect(::platform::TypeBuilder<Class>& b);
-
-#define PLATFORM_CONCAT_INNER(a, b) a##b
-#define PLATFORM_CONCAT(a, b) PLATFORM_CONCAT_INNER(a, b)
-#define PLATFORM_REGISTER_TYPE(Class, FullName)                                                              \
-    namespace {                                                                                              \
-    [[maybe_unused]] const bool PLATFORM_CONCAT(kRegistered_,                                                \
-                                                __LINE__) = ::platform::RegisterEngineType<Class>(FullName); \
+// `EngineCallbacks` tells the registration which of the frame's callbacks the class overrides (or
+// inherits from a class that does), from the class that declares each one.
+#define PLATFORM_OBJECT(Class, BaseClass)                                                                   \
+public:                                                                                                     \
+    using Super = BaseClass;                                                                                \
+    const ::platform::TypeInfo* GetType() const override {                                                  \
+        return ::platform::TypeOf<Class>();                                                                 \
+    }                                                                                                       \
+    static void Reflect(::platform::TypeBuilder<Class>& b);                                                 \
+    static uint32_t EngineCallbacks() {                                                                     \
+        return ::platform::detail::CallbackMask(&Class::Update, &Class::LateUpdate, &Class::OnTriggerEnter, \
+                                                &Class::OnTriggerStay, &Class::OnTriggerExit);              \
     }
 
 class Component : public Object {
@@ -91,11 +97,13 @@ public:
 
     // Enabled flag (always true for kinds without a switch, such as Transform).
     bool enabled() const { return enabled_; }
-    bool isActiveAndEnabled() const;
-    bool isAwake() const { return awoken_; }
-    bool isStarted() const { return started_; }
+    bool isActiveAndEnabled() const { return life_.IsEnabledAndActive(); }
+    bool isAwake() const { return life_.IsAwake(); }
+    bool isStarted() const { return life_.IsStarted(); }
     // Marked for destruction (still present until the end of the frame).
-    bool isDestroying() const { return marked_; }
+    bool isDestroying() const { return life_.IsMarked(); }
+    // Where it stands in its life (LifeState.h); only the engine changes it.
+    const LifeState& life() const { return life_; }
 
     template <class T>
     T* GetComponent() const;
@@ -139,29 +147,17 @@ protected:
     virtual bool HasEnabledSwitch() const { return true; }
 
 private:
-    friend class World;
-    friend class SceneObject;
-    friend class Behaviour;
-    friend struct detail::CallbackProbe<Component>;
-    friend class RoutineScheduler;
-    friend class DelayedCalls;
+    // The engine reaches a component through `Lifecycle` alone.
+    friend class Lifecycle;
 
-    // Kept small: the frame loop reads these flags next to the virtual call, one component after
+    // Kept small: the frame loop reads the life state next to the virtual call, one component after
     // another, so a component with a few fields of its own fits one cache line.
     SceneObject* owner_ = nullptr;
     uint64_t sequence_ = 0;  // creation order, the tie-break within an object
-    std::unique_ptr<std::vector<std::shared_ptr<RoutineState>>> routines_;  // made at the first routine
     uint32_t typeSlot_ = 0;  // position in the world's list of components of its type
-    uint32_t callbacks_ = 0;
-    bool enabled_ : 1 = true;
-    bool awoken_ : 1 = false;
-    bool enableRan_ : 1 = false;
-    bool started_ : 1 = false;
-    bool pendingStart_ : 1 = false;
-    bool marked_ : 1 = false;
-    bool tearingDown_ : 1 = false;  // its OnDisable/OnDestroy are running or have run
-    bool destroyRan_ : 1 = false;   // its teardown reached OnDestroy (called when it had woken)
-    bool tornDown_ : 1 = false;
+    uint8_t callbacks_ = 0;  // CallbackBits of its type
+    bool enabled_ = true;
+    LifeState life_;
 };
 
 class Behaviour : public Component {
@@ -171,33 +167,5 @@ public:
     // Property-style alias for designer wiring ("enabled").
     bool GetEnabled() const { return enabled(); }
 };
-
-namespace detail {
-// Which engine callbacks `T` declares itself (or inherits from a class that does), found from the
-// type of `&T::Update`: it names Component only when no class on the way overrides it.
-template <class T>
-struct CallbackProbe {
-    static uint32_t Mask() {
-        uint32_t m = 0;
-        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kCallbackUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
-            m |= kCallbackLateUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider*)> ||
-                      !std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider*)> ||
-                      !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider*)>)
-            m |= kCallbackTriggers;
-        return m;
-    }
-};
-}  // namespace detail
-
-template <class T>
-bool RegisterEngineType(const char* fullName) {
-    RegisterType<T>(fullName);
-    if constexpr (std::is_base_of_v<Component, T>) {
-        const_cast<TypeInfo*>(TypeOf<T>())->callbackMask = detail::CallbackProbe<T>::Mask();
-    }
-    return true;
-}
 
 }  // namespace platform

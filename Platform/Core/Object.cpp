@@ -1,5 +1,6 @@
 #include "Platform/Core/Object.h"
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,21 @@ constexpr bool kPooled = false;
 constexpr bool kPooled = true;
 #endif
 
+// Held for a few instructions at a time, nearly never contended (engine objects are made on the
+// frame's thread): a flag is cheaper than a mutex there.
+class SpinLock {
+public:
+    void lock() {
+        while (flag_.test_and_set(std::memory_order_acquire))
+            while (flag_.test(std::memory_order_relaxed)) {
+            }
+    }
+    void unlock() { flag_.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag flag_;
+};
+
 // Size classes of 16 bytes up to 1 KiB; larger objects use the heap directly.
 class BlockPools {
 public:
@@ -46,7 +62,7 @@ public:
     static std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
 
     void* Take(std::size_t size) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<SpinLock> lock(lock_);
         Pool& p = pools_[ClassOf(size)];
         if (p.free) {
             FreeBlock* b = p.free;
@@ -65,7 +81,7 @@ public:
     }
 
     void Give(void* ptr, std::size_t size) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<SpinLock> lock(lock_);
         Pool& pool = pools_[ClassOf(size)];
         auto* b = static_cast<FreeBlock*>(ptr);
         b->next = pool.free;
@@ -81,7 +97,7 @@ private:
         std::byte* next = nullptr;
         std::byte* end = nullptr;
     };
-    std::mutex mutex_;
+    SpinLock lock_;
     Pool pools_[kLargest / kGrain + 1];
 };
 

@@ -51,6 +51,9 @@ public:
 protected:
     // Ends liveness: every ref to this object tests absent from now on. Idempotent.
     void ReleaseHandle();
+    // Its liveness has ended: only a stale pointer still reaches it, and a call through one is a
+    // programmer's error (the public entry points that change the world assert against it).
+    bool Released() const { return handle_.generation == 0; }
 
 private:
     ObjectHandle handle_;

@@ -1,12 +1,15 @@
 // `Ref<T>`: the only way to hold a scene object or component across calls (fields, lists, statics).
 // It tests absent once its target's teardown is over (`if (ref)`, `ref.get()` gives null). Two refs
-// compare equal when they resolve to the same live object, or when both are absent.
+// compare equal when they resolve to the same live object, or when both are absent. Dereferencing
+// an absent ref (`*ref`, `ref->member`) is a programmer's error and fails an assertion (Assert.h);
+// test first, or use `get()`, which gives null.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <type_traits>
 
+#include "Platform/Core/Assert.h"
 #include "Platform/Core/Object.h"
 
 namespace platform {
@@ -25,8 +28,8 @@ public:
         Object* o = Object::Resolve(handle_);
         return o ? static_cast<T*>(o) : nullptr;
     }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    T* operator->() const { return Present(); }
+    T& operator*() const { return *Present(); }
     explicit operator bool() const { return get() != nullptr; }
     ObjectHandle handle() const { return handle_; }
     void reset() { handle_ = {}; }
@@ -36,6 +39,12 @@ public:
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
 private:
+    T* Present() const {
+        T* p = get();
+        PLATFORM_ASSERT(p != nullptr, "a Ref to an absent object was dereferenced");
+        return p;
+    }
+
     ObjectHandle handle_;
 };
 

@@ -1,7 +1,6 @@
 #include "Platform/Core/Result.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "Platform/Core/Assert.h"
 
 namespace platform {
 
@@ -42,12 +41,11 @@ DataError& DataError::Under(const std::string& segment) & {
 
 namespace detail {
 void ResultMisuse(const DataError* error) {
-    if (error)
-        std::fprintf(stderr, "fatal: the value of a failed result was read (%s)\n",
-                     error->ToString().c_str());
-    else
-        std::fprintf(stderr, "fatal: the error of a successful result was read\n");
-    std::abort();
+    if (error) {
+        const std::string message = "the value of a failed result was read (" + error->ToString() + ")";
+        AssertFailed("ok()", message, __FILE__, __LINE__);
+    }
+    AssertFailed("!ok()", "the error of a successful result was read", __FILE__, __LINE__);
 }
 }  // namespace detail
 

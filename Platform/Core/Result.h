@@ -3,7 +3,7 @@
 // script line that does not parse). Nothing throws for these: a function that can fail so returns
 // `Result<T>`, which holds either its value or a `DataError`; the caller logs it, shows it or
 // passes it on. Misuse by a programmer (reading the value of a failed result) is not an expected
-// failure and ends the process with a message.
+// failure: it fails a `PLATFORM_ASSERT` (Assert.h), which ends the process with a message.
 //
 // A `DataError` says where the data came from and where in it the fault is, as far as that is
 // known: the file, the line and column (1-based), the path of the field inside the data

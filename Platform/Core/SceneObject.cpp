@@ -1,5 +1,6 @@
 #include "Platform/Core/SceneObject.h"
 
+#include "Platform/Core/Assert.h"
 #include "Platform/Core/World.h"
 
 namespace platform {
@@ -11,16 +12,18 @@ SceneObject::~SceneObject() {
 }
 
 void SceneObject::SetActive(bool value) {
+    PLATFORM_ASSERT(!Released(), "SetActive on a destroyed object");
     if (world_) world_->SetActive(this, value);
 }
 
 Component* SceneObject::AddComponent(const TypeInfo* type) {
+    PLATFORM_ASSERT(!Released(), "AddComponent on a destroyed object");
     return world_ ? world_->AddComponent(this, type) : nullptr;
 }
 
 Component* SceneObject::GetComponent(const TypeInfo* type) const {
     for (Component* c : components_)
-        if (!c->tornDown_ && c->GetType()->IsSubclassOf(type)) return c;
+        if (!c->life().IsGone() && c->GetType()->IsSubclassOf(type)) return c;
     return nullptr;
 }
 
@@ -29,7 +32,7 @@ std::vector<Component*> SceneObject::GetComponentsInChildren(const TypeInfo* typ
     std::vector<Component*> out;
     VisitSubtree(includeInactive, [&](const SceneObject* o) {
         for (Component* c : o->components_)
-            if (!c->tornDown_ && c->GetType()->IsSubclassOf(type)) out.push_back(c);
+            if (!c->life().IsGone() && c->GetType()->IsSubclassOf(type)) out.push_back(c);
         return true;
     });
     return out;

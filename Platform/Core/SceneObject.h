@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "Platform/Core/Component.h"
+#include "Platform/Core/Scene.h"
 #include "Platform/Core/Transform.h"
 
 namespace platform {
 
 class Scene;
+class World;
 
 class SceneObject final : public Object {
 public:
@@ -38,7 +40,9 @@ public:
     Transform* transform() const { return transform_; }
     Scene* scene() const { return scene_; }
     World* world() const { return world_; }
-    bool isDestroying() const { return marked_; }
+    // Where it stands in its life: an object lives and dies with its transform (LifeState.h).
+    const LifeState& life() const { return transform_->life(); }
+    bool isDestroying() const { return life().IsMarked(); }
     const std::vector<Component*>& components() const { return components_; }
 
     // Adds a component. On an active, built object it wakes and enables inside the call; on an
@@ -54,7 +58,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (Component* c : components_)
-            if (!c->tornDown_)
+            if (!c->life().IsGone())
                 if (T* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
     }
@@ -62,7 +66,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (Component* c : components_)
-            if (!c->tornDown_)
+            if (!c->life().IsGone())
                 if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
         return out;
     }
@@ -115,8 +119,6 @@ public:
 
 private:
     friend class World;
-    friend class Component;
-    friend class Transform;
     SceneObject(World* world, std::string name);
 
     World* world_;
@@ -125,45 +127,13 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
-    bool marked_ = false;
-    bool tearingDown_ = false;  // a teardown of it has begun (its callbacks may be running)
-    bool tornDown_ = false;
-    bool pendingBuild_ = false;    // constructed, waiting for its turn in a build pass
     bool isTemplate_ = false;      // a dormant template: never wakes, not in queries
     uint32_t rootIndex_ = 0;       // where it went into its scene's roots; it only moves toward the front
     uint32_t order_ = UINT32_MAX;  // key in the world's scene order; UINT32_MAX: in no loaded scene
+    uint32_t objectSlot_ = 0;      // place in the world's list of objects
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;
     std::vector<Component*> components_;  // owned by the world's store
-};
-
-// A loaded (or loading) scene: its name and its root objects in order.
-class Scene {
-public:
-    const std::string& name() const { return name_; }
-    bool isLoaded() const { return loaded_; }
-    const std::vector<SceneObject*>& roots() const { return roots_; }
-    int handle() const { return handle_; }
-    bool isPersistent() const { return persistent_; }
-
-private:
-    friend class World;
-    friend class SceneObject;
-    friend class Transform;
-    std::string name_;
-    int handle_ = 0;
-    bool loaded_ = true;
-    bool persistent_ = false;
-    std::vector<SceneObject*> roots_;
-    // Frame lists in scene order: appended to while objects come last in the scene, rebuilt when
-    // the order changed, cleared of torn-down components before their memory goes.
-    std::vector<Component*> updateList_;
-    std::vector<Component*> lateUpdateList_;
-    bool listsDirty_ = true;
-    bool listsNeedPurge_ = false;
-    // Order keys of this scene's objects lie in (orderBase_, orderBase_ + 2^24); the last given.
-    uint32_t orderBase_ = 0;
-    uint32_t lastOrder_ = 0;
 };
 
 }  // namespace platform

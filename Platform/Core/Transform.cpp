@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "Platform/Core/Assert.h"
 #include "Platform/Core/SceneObject.h"
 #include "Platform/Core/World.h"
 
@@ -13,9 +14,9 @@ uint64_t g_transformStamp = 0;
 void Transform::MarkChanged() {
     version_ = ++g_transformStamp;
     if (moveQueued_) return;
-    if (SceneObject* o = sceneObject(); o && o->world_ && o->world_->trackMoves_) {
+    if (World* w = world(); w && w->tracksMoves()) {
         moveQueued_ = true;
-        o->world_->movedTransforms_.push_back(handle());
+        w->NoteMoved(this);
     }
 }
 
@@ -44,7 +45,7 @@ Transform* Transform::Find(std::string_view path) const {
     std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     for (Transform* c : children_) {
         const SceneObject* o = c->sceneObject();
-        if (o->tornDown_ || o->name() != part) continue;
+        if (o->life().IsGone() || o->name() != part) continue;
         if (slash == std::string_view::npos) return c;
         if (Transform* found = c->Find(rest)) return found;
     }
@@ -79,10 +80,11 @@ void Transform::SetSiblingIndex(int index) {
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
     MarkChanged();
-    if (World* w = world()) w->orderDirty_ = true;
+    if (World* w = world()) w->NoteOrderChanged();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    PLATFORM_ASSERT(!Released(), "SetParent on a destroyed object");
     if (World* w = world()) w->Reparent(this, newParent, worldPositionStays);
 }
 

@@ -85,7 +85,6 @@ protected:
     bool HasEnabledSwitch() const override { return false; }
 
 private:
-    friend class SceneObject;
     friend class World;
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};

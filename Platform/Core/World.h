@@ -11,7 +11,8 @@
 //   8. render phase (camera visibility)
 //   9. end-of-frame routines; deferred destructions (repeated until none is pending); timed ones
 // Callbacks may create, activate, deactivate and destroy objects and start routines: the loop walks
-// fixed lists and checks liveness before every call; memory is released only at the end of step 9.
+// fixed lists and checks liveness before every call; memory is released only at the end of step 9
+// (of that frame, or of a later one: the dead are freed in batches).
 //
 // Scene order (queries, Start, Update): loaded scenes in load order, each scene's roots in order and
 // their children depth-first, kept-alive objects last. Queries see components that exist but have
@@ -34,14 +35,17 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "Platform/Core/Lifecycle.h"
+#include "Platform/Core/Scene.h"
 #include "Platform/Core/SceneObject.h"
 #include "Platform/Time/DelayedCalls.h"
 #include "Platform/Time/Routine.h"
@@ -73,11 +77,7 @@ struct WorldOptions {
     bool realtime = false;          // wall clock instead of the fixed step
 };
 
-enum class TriggerPhase { Enter, Stay, Exit };
-
 class World {
-    friend class Transform;
-
 public:
     explicit World(WorldOptions options = {});
     ~World();
@@ -191,6 +191,11 @@ public:
     // descendants may have changed too.
     void TrackTransformMoves() { trackMoves_ = true; }
     std::vector<ObjectHandle> TakeMovedTransforms();
+    bool tracksMoves() const { return trackMoves_; }
+    // A transform's pose or parent changed (it lists itself once until the list is taken).
+    void NoteMoved(const Transform* t) { movedTransforms_.push_back(t->handle()); }
+    // Siblings were reordered: scene order is renumbered before its next use.
+    void NoteOrderChanged() { orderDirty_ = true; }
 
 private:
     struct TimedDestroy {
@@ -199,16 +204,17 @@ private:
         double delay;
     };
 
-    // A lifecycle callback of `c`, with what it throws contained (GuardedCall.h).
-    static void Call(Component* c, void (Component::*callback)(), const char* name);
+    // ---- the frame (WorldFrame.cpp)
+    static double WallSeconds();
     template <class Hook>
     void RunServices(Hook hook, const char* name);
     void AdvanceTime(double unscaledStep);
-    void RunStarts();
     void RunUpdates(bool late);
     void RunDestructions();
-    void FlushGraveyard();
+    // Frees the objects torn down (`all`: now; else once enough have gathered, GraveyardDue).
+    void FlushGraveyard(bool all);
 
+    // ---- objects in their hierarchy (WorldHierarchy.cpp)
     SceneObject* NewObject(std::string name, Transform* parent, Scene* scene, bool isTemplate);
     void AttachRoot(SceneObject* obj, Scene* scene, int index = -1);
     void DetachFromParent(SceneObject* obj);
@@ -219,13 +225,31 @@ private:
     static std::vector<SceneObject*> Subtree(SceneObject* root, bool includeInactive);
     void ActivatePass(SceneObject* root);
     void DeactivatePass(SceneObject* root);
-    void WakeComponent(Component* c);
-    void QueueStart(Component* c);
+
+    // ---- copies of templates (WorldInstantiate.cpp)
+    SceneObject* InstantiateTree(const SceneObject& original, Transform* parent,
+                                 const std::pair<Vector3, Quaternion>* pose);
+    SceneObject* CloneTree(const SceneObject& src, Transform* parent, RefRemap& remap,
+                           std::vector<std::pair<Component*, const Component*>>& pairs);
+
+    // ---- destruction (WorldTeardown.cpp)
     void Mark(Object* target);
     void MarkSubtree(SceneObject* obj);
-    void TeardownObjects(const std::vector<SceneObject*>& roots);
+    void TeardownObjects(std::span<SceneObject* const> roots);
+    // Post-order (children first); marks each as being torn down.
+    void CollectForTeardown(SceneObject* o, std::vector<SceneObject*>& order);
+    // `root` and its descendants in pre-order, appended.
+    static void AppendSubtree(SceneObject* root, std::vector<SceneObject*>& out);
+    // An engine object that is a scene object (the one final kind that is not a component).
+    static SceneObject* AsSceneObject(Object* o) {
+        return o && typeid(*o) == typeid(SceneObject) ? static_cast<SceneObject*>(o) : nullptr;
+    }
     void TeardownComponent(Component* c);
     void ReleaseComponent(Component* c);
+
+    // ---- scenes, scene order, frame lists and the type index (WorldScenes.cpp)
+    Scene* EnsureActiveScene();
+    void RebuildLoadedView();
     void IndexComponent(Component* c);
     void UnindexComponent(Component* c);
     void EnsureOrder();
@@ -236,13 +260,16 @@ private:
     void NoteFrameComponent(Component* c);
     void RebuildSceneLists(Scene* s);
     void PurgeDeadEntries();
+    bool GraveyardDue() const;
+
+    // ---- queries (WorldQueries.cpp)
     const std::vector<const TypeInfo*>& TypesDerivedFrom(const TypeInfo* t);
-    SceneObject* InstantiateTree(const SceneObject& original, Transform* parent,
-                                 const std::pair<Vector3, Quaternion>* pose);
-    SceneObject* CloneTree(const SceneObject& src, Transform* parent, RefRemap& remap,
-                           std::vector<std::pair<Component*, const Component*>>& pairs);
-    Scene* EnsureActiveScene();
-    void RebuildLoadedView();
+    // Calls `fn` with every live component of `type` (or of a type derived from it) on an object of
+    // a loaded scene or the kept-alive set, active in hierarchy unless `includeInactive`.
+    template <class Fn>
+    void ForEachOfType(const TypeInfo* type, bool includeInactive, Fn&& fn);
+    // Scene order of two components (their objects', then creation order).
+    static bool InSceneOrder(const Component* a, const Component* b);
 
     WorldOptions options_;
     TimeState time_;
@@ -259,8 +286,35 @@ private:
     int nextSceneHandle_ = 1;
     std::vector<std::unique_ptr<Scene>> dyingScenes_;
 
-    std::unordered_set<SceneObject*> objects_;  // every object not yet freed
+    std::vector<SceneObject*> objects_;  // every object not yet freed (each knows its place)
     std::vector<Object*> graveyard_;
+    std::vector<Object*> flushing_;
+    // Lists borrowed for the length of one call (teardown passes nest): taken from a stock and
+    // given back cleared, so that steady creation and destruction allocate nothing.
+    template <class T>
+    class Borrowed {
+    public:
+        explicit Borrowed(std::vector<std::vector<T>>& stock) : stock_(stock) {
+            if (!stock_.empty()) {
+                list_ = std::move(stock_.back());
+                stock_.pop_back();
+            }
+        }
+        ~Borrowed() {
+            list_.clear();
+            stock_.push_back(std::move(list_));
+        }
+        Borrowed(const Borrowed&) = delete;
+        Borrowed& operator=(const Borrowed&) = delete;
+        std::vector<T>& operator*() { return list_; }
+        std::vector<T>* operator->() { return &list_; }
+
+    private:
+        std::vector<std::vector<T>>& stock_;
+        std::vector<T> list_;
+    };
+    std::vector<std::vector<SceneObject*>> objectLists_;
+    std::vector<std::vector<Component*>> componentLists_;
     uint64_t nextComponentSequence_ = 1;
     int buildDepth_ = 0;
 
@@ -268,8 +322,7 @@ private:
     std::unordered_map<const TypeInfo*, std::vector<const TypeInfo*>> derivedCache_;
     bool orderDirty_ = true;
     bool orderAppendable_ = true;  // false with more loaded scenes than order keys have room for
-    bool startQueueNeedsPurge_ = false;
-    std::vector<Component*> startQueue_;
+    Lifecycle lifecycle_;
     std::vector<Scene*> passScenes_;
     bool trackMoves_ = false;
     std::vector<ObjectHandle> movedTransforms_;
@@ -277,6 +330,7 @@ private:
     RoutineScheduler routines_;
     DelayedCalls delayedCalls_;
     std::vector<ObjectHandle> pendingDestroy_;
+    std::vector<ObjectHandle> destroying_;
     std::vector<TimedDestroy> timedDestroys_;
 
     std::unordered_map<std::type_index, std::unique_ptr<WorldService>> services_;

@@ -193,7 +193,10 @@ Status NavMeshBake::ValidateTile(const unsigned char* data, size_t size) {
     auto at = [](const char* section, int i, const char* rest = nullptr, int j = -1) {
         std::string p = std::string(section) + "/" + std::to_string(i);
         if (rest) p += std::string("/") + rest;
-        if (j >= 0) p += "/" + std::to_string(j);
+        if (j >= 0) {
+            p += '/';
+            p += std::to_string(j);
+        }
         return p;
     };
     for (int i = 0; i < h.polyCount; ++i) {

@@ -16,7 +16,7 @@ void DelayedCalls::Run() {
             e.cancelled = true;
             continue;
         }
-        if (c->marked_) continue;
+        if (!c->life().CanReceive()) continue;  // marked: its teardown cancels it
         if (time_.frameCount <= e.beginFrame || time_.time - e.beginTime < e.delay) continue;
         std::string method = e.method;
         if (e.repeating) {
@@ -38,7 +38,7 @@ void DelayedCalls::Run() {
 }
 
 void DelayedCalls::Add(Component* c, std::string_view method, double delay, double rate, bool repeating) {
-    if (!c || c->tornDown_) return;
+    if (!c || c->life().IsGone()) return;
     if (!c->GetType()->FindMethod(method, size_t{0})) {
         Log::Error("Invoke: {0} has no method {1}.", c->GetType()->name, std::string(method));
         return;

@@ -1,17 +1,17 @@
 #include "Platform/Time/Routine.h"
 
 #include "Platform/Core/GuardedCall.h"
-#include "Platform/Core/Log.h"
-#include "Platform/Core/World.h"
 
 namespace platform {
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
     // A child hands control back to its parent at once; a top-level routine ends here and its
-    // world destroys the frame once the resume that got here returns. A child that threw ends its
-    // whole routine: no code after the parent's `co_await` runs.
-    if (h.promise().continuation && !h.promise().threw) return h.promise().continuation;
+    // scheduler destroys the frame once the resume that got here returns (it asks `stopRequested`).
+    // A child that threw ends its whole routine: no code after the parent's `co_await` runs.
+    promise_type& p = h.promise();
+    if (p.continuation && !p.threw) return p.continuation;
+    if (p.state) p.state->stopRequested = true;
     return std::noop_coroutine();
 }
 
@@ -31,24 +31,5 @@ void Routine::promise_type::unhandled_exception() {
 bool RoutineHandle::IsRunning() const {
     return state_ && state_->running;
 }
-
-namespace detail {
-namespace {
-bool Schedulable(RoutineState* state) {
-    if (state && state->world) return true;
-    Log::Error("A routine awaited outside StartRoutine; it will not resume.");
-    return false;
-}
-}  // namespace
-
-void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, int64_t frames,
-                    double seconds) {
-    if (Schedulable(state)) state->world->routines().Suspend(state, h, kind, frames, seconds);
-}
-
-void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitRequest request) {
-    if (Schedulable(state)) state->world->routines().Suspend(state, h, std::move(request));
-}
-}  // namespace detail
 
 }  // namespace platform

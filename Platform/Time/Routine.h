@@ -34,8 +34,7 @@
 
 namespace platform {
 
-class World;
-class Component;
+class RoutineScheduler;
 struct RoutineState;
 
 // A background operation (scene load, asset unload). Shared between its producer and waiters.
@@ -147,21 +146,32 @@ struct WaitRequest {
 
 namespace detail {
 // Register the suspended coroutine `h` of the routine `state` with its world's scheduler: a wait
-// on a clock (frames, game or real seconds, end of frame), or one that carries a request.
-void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, int64_t frames,
-                    double seconds);
+// of whole frames, one on a clock (game or real seconds, end of frame), or one that carries a
+// request.
+void SuspendFrames(RoutineState* state, std::coroutine_handle<> h, int64_t frames);
+void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, double seconds);
 void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitRequest request);
 }  // namespace detail
 
-// A wait on a clock: a few numbers, nothing allocated.
-struct WaitAwaiter {
-    WaitKind kind = WaitKind::Frames;
+// A wait of whole frames: one number, nothing allocated.
+struct FrameAwaiter {
     int64_t frames = 1;
+    bool await_ready() const noexcept { return false; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> h) {
+        detail::SuspendFrames(h.promise().state, h, frames);
+    }
+    void await_resume() const noexcept {}
+};
+
+// A wait on a clock: its kind and a length, nothing allocated.
+struct WaitAwaiter {
+    WaitKind kind = WaitKind::GameTime;
     double seconds = 0;
     bool await_ready() const noexcept { return false; }
     template <class P>
     void await_suspend(std::coroutine_handle<P> h) {
-        detail::SuspendRoutine(h.promise().state, h, kind, frames, seconds);
+        detail::SuspendRoutine(h.promise().state, h, kind, seconds);
     }
     void await_resume() const noexcept {}
 };
@@ -176,20 +186,20 @@ struct RequestAwaiter {
     void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter WaitFrames(int n) {
-    return {WaitKind::Frames, n < 1 ? 1 : n, 0};
+inline FrameAwaiter WaitFrames(int n) {
+    return {n < 1 ? 1 : n};
 }
-inline WaitAwaiter NextFrame() {
+inline FrameAwaiter NextFrame() {
     return WaitFrames(1);
 }
 inline WaitAwaiter WaitSeconds(double s) {
-    return {WaitKind::GameTime, 1, s};
+    return {WaitKind::GameTime, s};
 }
 inline WaitAwaiter WaitRealSeconds(double s) {
-    return {WaitKind::RealTime, 1, s};
+    return {WaitKind::RealTime, s};
 }
 inline WaitAwaiter EndOfFrame() {
-    return {WaitKind::EndOfFrame, 1, 0};
+    return {WaitKind::EndOfFrame, 0};
 }
 inline RequestAwaiter WaitUntil(std::function<bool()> pred) {
     RequestAwaiter a;
@@ -233,18 +243,24 @@ inline HandleAwaiter operator co_await(const RoutineHandle& h) {
     return {h};
 }
 
-// Shared state of one started routine.
-struct RoutineState : std::enable_shared_from_this<RoutineState> {
-    uint64_t id = 0;
-    World* world = nullptr;
-    ObjectHandle owner;
-    Component* ownerComponent = nullptr;  // valid while running: the owner's teardown ends it first
-    std::coroutine_handle<> waiting;      // the coroutine suspended in a clock wait
+// One started routine: its state and what its scheduler needs of its owner, in one record. Shared
+// between its scheduler (while it runs) and its handles.
+struct RoutineState {
+    // What a frame pass reads and writes, together.
+    std::coroutine_handle<> waiting;        // the coroutine suspended in a clock wait
+    RoutineScheduler* scheduler = nullptr;  // null: never started
+    bool running = true;                    // not yet ended (finished or stopped)
+    bool executing = false;                 // inside a resume (or its wait condition) right now
+    bool stopRequested = false;             // ends when the resume in progress returns (stopped or finished)
+    bool ownerMarked = false;               // its owner is marked for destruction: it resumes no more
+    int handleWaiters = 0;                  // routines awaiting this one's handle
     Routine top;
-    bool running = true;     // not yet ended (finished or stopped)
-    bool executing = false;  // inside a resume right now
-    bool stopRequested = false;
-    int handleWaiters = 0;  // routines awaiting this one's handle
+    ObjectHandle owner;
+    uint64_t id = 0;
+    // The scheduler's: its own hold while it runs, and its owner's other routines.
+    std::shared_ptr<RoutineState> self;
+    RoutineState* prevOfOwner = nullptr;
+    RoutineState* nextOfOwner = nullptr;
 };
 
 }  // namespace platform

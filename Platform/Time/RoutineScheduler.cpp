@@ -1,16 +1,53 @@
 #include "Platform/Time/RoutineScheduler.h"
 
+#include "Platform/Core/Component.h"
 #include "Platform/Core/GuardedCall.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Core/World.h"
+#include "Platform/Core/SceneObject.h"
 
 namespace platform {
 
-bool RoutineScheduler::Resumable(const RoutineState* s) {
-    return s->running && !s->ownerComponent->marked_;
+namespace detail {
+namespace {
+[[gnu::cold, gnu::noinline]] void NotScheduled() {
+    Log::Error("A routine awaited outside StartRoutine; it will not resume.");
+}
+bool Schedulable(const RoutineState* state) {
+    if (state && state->scheduler) [[likely]]
+        return true;
+    NotScheduled();
+    return false;
+}
+}  // namespace
+
+void SuspendFrames(RoutineState* state, std::coroutine_handle<> h, int64_t frames) {
+    if (Schedulable(state)) state->scheduler->SuspendFrames(state, h, frames);
 }
 
-bool RoutineScheduler::Ready(const ClockWait& w) const {
+void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, double seconds) {
+    if (Schedulable(state)) state->scheduler->Suspend(state, h, kind, seconds);
+}
+
+void SuspendRoutine(RoutineState* state, std::coroutine_handle<> h, WaitRequest request) {
+    if (Schedulable(state)) state->scheduler->Suspend(state, h, std::move(request));
+}
+}  // namespace detail
+
+inline void RoutineScheduler::Resume(RoutineState* keep, std::coroutine_handle<> h) {
+    // The routine stays alive for the whole call: its owner's chain or `retired_` holds it. A
+    // suspended routine is never executing, so this is never nested for one routine.
+    keep->executing = true;
+    h.resume();
+    keep->executing = false;
+    if (keep->stopRequested | !keep->running) [[unlikely]] {
+        End(keep);  // stopped while it ran, or finished (Routine.cpp: the final suspension)
+        keep->top.Destroy();
+    }
+    if (!immediate_.empty()) [[unlikely]]
+        DrainImmediate();
+}
+
+bool RoutineScheduler::Ready(const Wait& w) const {
     switch (w.kind) {
         case WaitKind::Frames:
             return static_cast<double>(time_.frameCount) >= w.begin;
@@ -23,80 +60,122 @@ bool RoutineScheduler::Ready(const ClockWait& w) const {
     }
 }
 
-bool RoutineScheduler::Keep(RequestWait& w) {
-    if (w.done) return false;
+bool RoutineScheduler::Keep(const Wait& w) {
     RoutineState* state = w.state;
+    if (CarriesRequest(w.kind)) return KeepRequest(w);
     if (!state->running) return false;
-    if (state->ownerComponent->marked_) return true;
-    const bool nextFrame = time_.frameCount > w.beginFrame;
+    if (state->ownerMarked || !Ready(w)) return true;
+    Resume(state, state->waiting);
+    return false;
+}
+
+bool RoutineScheduler::KeepRequest(const Wait& w) {
+    const uint32_t slot = w.slot;
+    RoutineState* state = w.state;
+    if (slots_[slot].done || !state->running) {
+        FreeSlot(slot);
+        return false;
+    }
+    if (state->ownerMarked) return true;
+    const bool nextFrame = time_.frameCount > slots_[slot].beginFrame;
     bool ready = false;
-    switch (w.request.kind) {
-        case WaitKind::Until:
-            if (nextFrame && w.request.predicate &&
-                !GuardedCall(state->ownerComponent, "a routine's wait condition",
-                             [&] { ready = w.request.predicate(); })) {
-                // A condition that throws ends its routine, like a step that throws.
-                End(state);
-                DrainImmediate();
+    switch (slots_[slot].request.kind) {
+        case WaitKind::Until: {
+            if (!nextFrame) return true;
+            bool keep = true;
+            ready = TestCondition(state, slot, keep);
+            if (!keep) {
+                FreeSlot(slot);
                 return false;
             }
             break;
-        case WaitKind::Operation:
-            ready = nextFrame && (!w.request.operation || w.request.operation->isDone);
+        }
+        case WaitKind::Operation: {
+            const AsyncOperationPtr& op = slots_[slot].request.operation;
+            ready = nextFrame && (!op || op->isDone);
             break;
-        case WaitKind::Handle:
-            ready = !w.request.awaited || !w.request.awaited->running;
+        }
+        case WaitKind::Handle: {
+            const std::shared_ptr<RoutineState>& awaited = slots_[slot].request.awaited;
+            ready = !awaited || !awaited->running;
             break;
+        }
         default:
             break;
     }
     if (!ready) return true;
-    w.done = true;
-    Resume(state, w.handle);
+    const std::coroutine_handle<> h = slots_[slot].handle;
+    FreeSlot(slot);
+    Resume(state, h);
     return false;
 }
 
-void RoutineScheduler::RunWaits() {
-    // Only the waits that exist when the pass begins; clock waits begun during it collect in
-    // `incoming_` (so this list does not move), request waits are appended behind.
-    passing_ = true;
-    const size_t clockCount = clock_.size();
-    const size_t requestCount = requests_.size();
-    size_t ci = 0, ri = 0, kept = 0;
-    while (ci < clockCount || ri < requestCount) {
-        const bool clockNext =
-            ri >= requestCount || (ci < clockCount && clock_[ci].order < requests_[ri].order);
-        if (!clockNext) {
-            // Entries may be appended (and the vector moved) by what resumes: index, not reference.
-            if (!Keep(requests_[ri])) requests_[ri].done = true;
-            ++ri;
-            continue;
+bool RoutineScheduler::TestCondition(RoutineState* state, uint32_t slot, bool& keep) {
+    // The condition is game code: it may end this routine, destroy or deactivate its owner, or
+    // start routines that wait too (the slots may move). Taken out of its slot while it runs, and
+    // the routine counts as executing, so that its frame outlives the call.
+    std::function<bool()> condition = std::move(slots_[slot].request.predicate);
+    if (!condition) return true;
+    bool ready = false;
+    const bool wasExecuting = state->executing;
+    state->executing = true;
+    const bool returned = GuardedCall(Object::Resolve(state->owner), "a routine's wait condition",
+                                      [&] { ready = condition(); });
+    state->executing = wasExecuting;
+    if (!returned) state->stopRequested = true;  // a condition that throws ends its routine
+    if (!state->running || state->stopRequested) {
+        if (!state->executing) {
+            End(state);
+            state->top.Destroy();
         }
-        const ClockWait& w = clock_[ci++];
-        if (!w.state->running) continue;
-        if (w.state->ownerComponent->marked_ || !Ready(w)) {
-            clock_[kept++] = w;
-            continue;
-        }
-        Resume(w.state, w.state->waiting);
+        keep = false;
+        DrainImmediate();
+        return false;
     }
-    passing_ = false;
-    clock_.resize(kept);
-    if (clock_.empty())
-        clock_.swap(incoming_);
-    else
-        clock_.insert(clock_.end(), incoming_.begin(), incoming_.end());
-    incoming_.clear();
-    std::erase_if(requests_, [](const RequestWait& w) { return w.done; });
+    slots_[slot].request.predicate = std::move(condition);
+    // Marked by the condition (a deferred Destroy): it waits for its teardown.
+    return ready && !state->ownerMarked;
+}
+
+void RoutineScheduler::RunWaits() {
+    // Only the waits that exist when the pass begins: every new wait goes to `incoming_`, so this
+    // list does not move while game code runs.
+    // Waits begun since the last pass are younger than every wait in the list: they join behind.
+    if (!incoming_.empty()) {
+        if (waits_.empty())
+            waits_.swap(incoming_);
+        else
+            waits_.Append(incoming_);
+        incoming_.clear();
+    }
+    const size_t count = waits_.size();
+    const double frame = static_cast<double>(time_.frameCount);
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Wait& w = waits_[i];         // the list does not move during the pass
+        if (w.kind == WaitKind::Frames) {  // the common wait, taken first
+            RoutineState* s = w.state;
+            if (!s->running) continue;
+            if (s->ownerMarked || frame < w.begin) {
+                waits_[kept++] = w;
+                continue;
+            }
+            Resume(s, s->waiting);
+            continue;
+        }
+        const Wait copy = w;
+        if (Keep(copy)) waits_[kept++] = copy;
+    }
+    waits_.Truncate(kept);
 }
 
 void RoutineScheduler::RunEndOfFrame() {
     if (!endOfFrame_.empty()) {
-        std::vector<ClockWait> due;
+        WaitList due;
         due.swap(endOfFrame_);
-        for (const ClockWait& w : due) {
+        for (const Wait& w : due) {
             if (!w.state->running) continue;
-            if (w.state->ownerComponent->marked_) {
+            if (w.state->ownerMarked) {
                 endOfFrame_.push_back(w);  // owner dies this frame: its teardown ends it
                 continue;
             }
@@ -108,10 +187,14 @@ void RoutineScheduler::RunEndOfFrame() {
 
 void RoutineScheduler::Compact() {
     if (retired_.empty()) return;
-    std::erase_if(clock_, [](const ClockWait& w) { return !w.state->running; });
-    std::erase_if(incoming_, [](const ClockWait& w) { return !w.state->running; });
-    std::erase_if(endOfFrame_, [](const ClockWait& w) { return !w.state->running; });
-    std::erase_if(requests_, [](const RequestWait& w) { return w.done || !w.state->running; });
+    auto ended = [this](const Wait& w) {
+        if (w.state->running) return false;
+        if (CarriesRequest(w.kind)) FreeSlot(w.slot);
+        return true;
+    };
+    waits_.EraseIf(ended);
+    incoming_.EraseIf(ended);
+    endOfFrame_.EraseIf([](const Wait& w) { return !w.state->running; });
     if (immediateHead_ >= immediate_.size()) {
         immediate_.clear();
         immediateHead_ = 0;
@@ -123,59 +206,68 @@ void RoutineScheduler::Compact() {
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     auto state = std::make_shared<RoutineState>();
     state->id = nextId_++;
-    state->world = &world_;
+    state->scheduler = this;
     if (!routine.valid()) {
         state->running = false;
         return RoutineHandle(state);
     }
-    if (!owner || owner->marked_ || owner->tornDown_ || !owner->sceneObject()->activeInHierarchy()) {
+    if (!owner || !owner->life().CanReceive() || !owner->sceneObject()->activeInHierarchy()) {
         Log::Warning("StartRoutine: {0} is inactive or being destroyed; the routine does not run.",
                      owner ? owner->name() : std::string("null"));
         state->running = false;
         return RoutineHandle(state);
     }
     state->owner = owner->handle();
-    state->ownerComponent = owner;
     state->top = std::move(routine);
     state->top.handle().promise().state = state.get();
-    if (!owner->routines_) owner->routines_ = std::make_unique<std::vector<std::shared_ptr<RoutineState>>>();
-    owner->routines_->push_back(state);
+    state->self = state;
+    Link(state.get());
     Resume(state.get(), state->top.handle());
     return RoutineHandle(state);
 }
 
-void RoutineScheduler::Resume(RoutineState* keep, std::coroutine_handle<> h) {
-    // The routine stays alive for the whole call: its owner's list or `retired_` holds it.
-    bool wasExecuting = keep->executing;
-    keep->executing = true;
-    h.resume();
-    keep->executing = wasExecuting;
-    if (!keep->executing) {
-        if (keep->stopRequested || keep->top.done()) End(keep);
-        if (!keep->running) keep->top.Destroy();
-    }
-    if (immediateHead_ < immediate_.size()) DrainImmediate();
+void RoutineScheduler::Link(RoutineState* state) {
+    const uint32_t index = state->owner.index;
+    if (index >= owned_.size()) owned_.resize(index + 1, nullptr);
+    RoutineState*& head = owned_[index];
+    state->nextOfOwner = head;
+    state->prevOfOwner = nullptr;
+    if (head) head->prevOfOwner = state;
+    head = state;
 }
 
-void RoutineScheduler::Suspend(RoutineState* state, std::coroutine_handle<> h, WaitKind kind, int64_t frames,
+void RoutineScheduler::Unlink(RoutineState* state) {
+    if (state->prevOfOwner)
+        state->prevOfOwner->nextOfOwner = state->nextOfOwner;
+    else if (state->owner.index < owned_.size() && owned_[state->owner.index] == state)
+        owned_[state->owner.index] = state->nextOfOwner;
+    if (state->nextOfOwner) state->nextOfOwner->prevOfOwner = state->prevOfOwner;
+    state->prevOfOwner = state->nextOfOwner = nullptr;
+}
+
+void RoutineScheduler::SuspendFrames(RoutineState* state, std::coroutine_handle<> h, int64_t frames) {
+    if (state->stopRequested || !state->running) return;  // ends now; destroyed once it returns
+    state->waiting = h;
+    Wait& w = incoming_.Append();
+    w.state = state;
+    w.begin = static_cast<double>(time_.frameCount + frames);
+    w.kind = WaitKind::Frames;
+}
+
+void RoutineScheduler::Suspend(RoutineState* state, std::coroutine_handle<> h, WaitKind kind,
                                double seconds) {
     if (state->stopRequested || !state->running) return;  // ends now; destroyed once it returns
     state->waiting = h;
-    if ((kind == WaitKind::GameTime || kind == WaitKind::RealTime) && !(seconds > 0)) {
-        kind = WaitKind::Frames;
-        frames = 1;
-    }
-    ClockWait w{state, nextOrder_++, 0.0, 0.0, kind};
+    Wait w{state, 0.0, 0.0, kind, 0};
     switch (kind) {
-        case WaitKind::Frames:
-            w.begin = static_cast<double>(time_.frameCount + frames);
-            break;
         case WaitKind::GameTime:
-            w.begin = time_.time;
-            w.amount = seconds;
-            break;
         case WaitKind::RealTime:
-            w.begin = time_.realtime;
+            if (!(seconds > 0)) {
+                w.kind = WaitKind::Frames;
+                w.begin = static_cast<double>(time_.frameCount + 1);
+                break;
+            }
+            w.begin = kind == WaitKind::GameTime ? time_.time : time_.realtime;
             w.amount = seconds;
             break;
         case WaitKind::EndOfFrame:
@@ -185,35 +277,55 @@ void RoutineScheduler::Suspend(RoutineState* state, std::coroutine_handle<> h, W
         default:
             break;
     }
-    (passing_ ? incoming_ : clock_).push_back(w);
+    Add(w);
 }
 
 void RoutineScheduler::Suspend(RoutineState* state, std::coroutine_handle<> h, WaitRequest request) {
     if (state->stopRequested || !state->running) return;
     if (request.kind == WaitKind::Handle && request.awaited) ++request.awaited->handleWaiters;
-    requests_.push_back(RequestWait{state, h, nextOrder_++, time_.frameCount, std::move(request)});
+    const WaitKind kind = request.kind;
+    const uint32_t slot = TakeSlot();
+    RequestSlot& s = slots_[slot];
+    s.request = std::move(request);
+    s.state = state;
+    s.handle = h;
+    s.beginFrame = time_.frameCount;
+    s.done = false;
+    Add(Wait{state, 0.0, 0.0, kind, slot});
+}
+
+uint32_t RoutineScheduler::TakeSlot() {
+    if (!freeSlots_.empty()) {
+        const uint32_t slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        return slot;
+    }
+    slots_.emplace_back();
+    return static_cast<uint32_t>(slots_.size() - 1);
+}
+
+void RoutineScheduler::FreeSlot(uint32_t slot) {
+    RequestSlot& s = slots_[slot];
+    s.request = WaitRequest{};
+    s.state = nullptr;
+    s.handle = {};
+    s.done = true;
+    freeSlots_.push_back(slot);
 }
 
 void RoutineScheduler::End(RoutineState* state) {
     if (!state->running) return;
     state->running = false;
-    retired_.push_back(state->shared_from_this());
-    auto* owner = static_cast<Component*>(Object::Resolve(state->owner));
-    if (owner && owner->routines_) {
-        auto& list = *owner->routines_;
-        for (auto it = list.begin(); it != list.end(); ++it)
-            if (it->get() == state) {
-                list.erase(it);
-                break;
-            }
-    }
+    Unlink(state);
+    if (state->self) retired_.push_back(std::move(state->self));
     // Routines awaiting this one's handle resume at once.
     if (state->handleWaiters > 0)
-        for (RequestWait& w : requests_)
-            if (!w.done && w.request.kind == WaitKind::Handle && w.request.awaited.get() == state) {
-                w.done = true;
+        for (RequestSlot& s : slots_)
+            if (!s.done && s.state && s.request.kind == WaitKind::Handle &&
+                s.request.awaited.get() == state) {
+                s.done = true;
                 --state->handleWaiters;
-                immediate_.push_back({w.state, w.handle});
+                immediate_.push_back({s.state, s.handle});
             }
     if (!state->executing) state->top.Destroy();
 }
@@ -230,19 +342,31 @@ void RoutineScheduler::Stop(const RoutineHandle& h) {
 }
 
 void RoutineScheduler::StopAll(Component* owner) {
-    if (!owner || !owner->routines_ || owner->routines_->empty()) return;
-    // Taken out first so that ending each one does not search the owner's list.
-    std::vector<std::shared_ptr<RoutineState>> list;
-    list.swap(*owner->routines_);
-    for (auto& s : list) {
-        if (!s->running) continue;
-        if (s->executing) {
-            s->stopRequested = true;
-            retired_.push_back(s);  // the owner's list no longer holds it while it runs on
-        } else
-            End(s.get());
+    if (!owner) return;
+    const uint32_t index = owner->handle().index;
+    if (index >= owned_.size() || !owned_[index]) return;
+    // Taken out of the chain first, so that what ending one of them runs cannot reach the rest.
+    RoutineState* s = owned_[index];
+    owned_[index] = nullptr;
+    std::vector<RoutineState*> list;
+    for (; s; s = s->nextOfOwner) list.push_back(s);
+    for (RoutineState* r : list) {
+        r->prevOfOwner = r->nextOfOwner = nullptr;
+        if (!r->running) continue;
+        if (r->executing) {
+            r->stopRequested = true;  // ends when it next suspends, or when its condition returns
+            if (r->self) retired_.push_back(std::move(r->self));
+        } else {
+            End(r);
+        }
     }
     DrainImmediate();
+}
+
+void RoutineScheduler::OwnerMarked(const Component* owner) {
+    const uint32_t index = owner->handle().index;
+    if (index >= owned_.size()) return;
+    for (RoutineState* s = owned_[index]; s; s = s->nextOfOwner) s->ownerMarked = true;
 }
 
 void RoutineScheduler::DrainImmediate() {
@@ -258,14 +382,35 @@ void RoutineScheduler::DrainImmediate() {
     draining_ = false;
 }
 
+void RoutineScheduler::WaitList::Grow() {
+    const size_t capacity = capacity_ < 64 ? 64 : capacity_ * 2;
+    auto grown = std::make_unique_for_overwrite<Wait[]>(capacity);
+    std::copy(begin(), end(), grown.get());
+    data_ = std::move(grown);
+    capacity_ = capacity;
+}
+
+void RoutineScheduler::WaitList::Append(WaitList& other) {
+    for (const Wait& w : other) push_back(w);
+}
+
 void RoutineScheduler::Clear() {
-    clock_.clear();
+    // Every owner has ended its routines by now; whatever still runs ends here.
+    for (RoutineState* head : std::vector<RoutineState*>(owned_))
+        for (RoutineState* s = head; s;) {
+            RoutineState* next = s->nextOfOwner;
+            End(s);
+            s = next;
+        }
+    waits_.clear();
     incoming_.clear();
-    requests_.clear();
     endOfFrame_.clear();
+    slots_.clear();
+    freeSlots_.clear();
     immediate_.clear();
     immediateHead_ = 0;
     retired_.clear();
+    owned_.clear();
 }
 
 }  // namespace platform

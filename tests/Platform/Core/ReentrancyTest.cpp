@@ -57,6 +57,12 @@ Dying* AddDying(SceneObject* o, std::string tag) {
     return d;
 }
 
+Starter* AddStarter(SceneObject* o, std::string tag) {
+    auto* s = o->AddComponent<Starter>();
+    s->tag = std::move(tag);
+    return s;
+}
+
 class ReentrancyTest : public testing_support::TestWorld {};
 
 TEST_F(ReentrancyTest, DestroyImmediateFromInsideATeardownDoesNothingMore) {
@@ -142,10 +148,8 @@ TEST_F(ReentrancyTest, ARootDestroyingAnotherRootWhileItsSceneUnloadsChangesNoth
 TEST_F(ReentrancyTest, AComponentEnabledInsideAnotherStartStartsInTheNextFrame) {
     world().BeginBuild();
     SceneObject* o = world().CreateObject("Pair");
-    auto* a = o->AddComponent<Starter>();
-    auto* b = o->AddComponent<Starter>();
-    a->tag = "A";
-    b->tag = "B";
+    Starter* a = AddStarter(o, "A");
+    Starter* b = AddStarter(o, "B");
     world().EndBuild({o});
     // B is queued (it was enabled once) but is disabled when the frame begins.
     b->SetEnabled(false);
