@@ -30,10 +30,13 @@ void AudioSource::Voice::AddOutput(float* out, int count, int channel, float sca
     const int ch = clip->channels() == 1 ? 0 : channel;
     const std::span<const float> data = clip->ChannelData(ch);
     const int64_t played = Played();
-    // Output slot k holds the frame played (count - k) frames before the position.
-    for (int64_t k = std::max<int64_t>(0, count - played); k < count; ++k) {
-        const int64_t f = played - count + k;
-        out[k] += data[static_cast<size_t>((startFrame + f) % n)] * scale;
+    // Output slot k holds the frame played (count - k) frames before the position, which is frame
+    // (startFrame + played - count + k) of the clip, wrapped at its end.
+    const int64_t first = std::max<int64_t>(0, count - played);
+    int64_t at = (startFrame + played - count + first) % n;
+    for (int64_t k = first; k < count; ++k) {
+        out[k] += data[static_cast<size_t>(at)] * scale;
+        if (++at == n) at = 0;
     }
 }
 

@@ -30,8 +30,8 @@ DamageReceiver* Damager::TargetOf(Collider* other) const {
     if (!other || !other->sceneObject()) return nullptr;
     auto* receiver = other->sceneObject()->GetComponentInParent<DamageReceiver>(true);
     if (!receiver || !receiver->isActiveAndEnabled() || receiver->isDestroying()) return nullptr;
-    if (receiver == sceneObject()->GetComponentInParent<DamageReceiver>(true)) return nullptr;
     if (!targetTag.empty() && !receiver->sceneObject()->CompareTag(targetTag)) return nullptr;
+    if (receiver == sceneObject()->GetComponentInParent<DamageReceiver>(true)) return nullptr;
     return receiver;
 }
 

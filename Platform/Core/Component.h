@@ -168,4 +168,32 @@ public:
     bool GetEnabled() const { return enabled(); }
 };
 
+namespace detail {
+// A type that states its own place among the engine's types (PLATFORM_OBJECT in its own body).
+template <class T>
+concept DeclaresOwnType = std::is_base_of_v<Object, T> && requires {
+    typename T::Super;
+} && std::is_same_v<decltype(&T::GetType), const TypeInfo* (T::*)() const>;
+}  // namespace detail
+
+// `o` as a `T`, or null when it is not one. For a type that declares itself, its TypeInfo's line of
+// bases answers (a few pointer compares); a failed dynamic_cast compares type names as strings, base
+// by base, and component lookups fail far more often than they succeed. Other types (interfaces a
+// component also implements) take the dynamic_cast. Builds without NDEBUG check both answers agree,
+// which holds as long as every `PLATFORM_OBJECT` names its class's direct declaring base.
+template <class T>
+T* ObjectCast(Object* o) {
+    if constexpr (detail::DeclaresOwnType<T>) {
+        if (!o) return nullptr;
+        T* t = o->GetType()->IsSubclassOf(TypeOf<T>()) ? static_cast<T*>(o) : nullptr;
+#ifndef NDEBUG
+        PLATFORM_ASSERT(t == dynamic_cast<T*>(o),
+                        "PLATFORM_OBJECT names a base its class does not derive from");
+#endif
+        return t;
+    } else {
+        return dynamic_cast<T*>(o);
+    }
+}
+
 }  // namespace platform

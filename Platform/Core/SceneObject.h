@@ -59,7 +59,7 @@ public:
     T* GetComponent() const {
         for (Component* c : components_)
             if (!c->life().IsGone())
-                if (T* t = dynamic_cast<T*>(c)) return t;
+                if (T* t = ObjectCast<T>(c)) return t;
         return nullptr;
     }
     template <class T>
@@ -67,7 +67,7 @@ public:
         std::vector<T*> out;
         for (Component* c : components_)
             if (!c->life().IsGone())
-                if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+                if (T* t = ObjectCast<T>(c)) out.push_back(t);
         return out;
     }
     // Self first, then descendants depth-first in pre-order.

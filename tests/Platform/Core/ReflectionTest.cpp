@@ -3,6 +3,7 @@
 
 #include "Platform/Core/Maths.h"
 #include "Platform/Core/World.h"
+#include "Platform/Physics/Collider.h"
 #include "Platform/Reflection/EventList.h"
 #include "Support/TestWorld.h"
 
@@ -40,6 +41,21 @@ void Target::Reflect(TypeBuilder<Target>& b) {
         .Method("Take", &Target::Take);
 }
 PLATFORM_REGISTER_TYPE(Target, "Tests.Target")
+
+// A line of declared types and an interface beside it, for component lookups by type.
+struct IMarked {
+    virtual ~IMarked() = default;
+};
+class LineBase : public Behaviour {
+    PLATFORM_OBJECT(LineBase, Behaviour)
+};
+void LineBase::Reflect(TypeBuilder<LineBase>&) {}
+PLATFORM_REGISTER_TYPE(LineBase, "Tests.LineBase")
+class LineMid : public LineBase, public IMarked {
+    PLATFORM_OBJECT(LineMid, LineBase)
+};
+void LineMid::Reflect(TypeBuilder<LineMid>&) {}
+PLATFORM_REGISTER_TYPE(LineMid, "Tests.LineMid")
 
 using Seq = std::vector<std::string>;
 using ReflectionTest = testing_support::TestWorld;
@@ -191,3 +207,17 @@ TEST(MathsTest, EulerAnglesRoundTripInZXYOrder) {
 }
 
 }  // namespace
+
+TEST_F(ReflectionTest, ComponentLookupsByTypeFollowTheClassLine) {
+    SceneObject* o = Spawn<Target, LineMid, LineBase>("O");
+    Component* mid = o->components()[2];
+    EXPECT_EQ(o->GetComponent<LineBase>(), mid);  // the first in component order that is one
+    EXPECT_EQ(o->GetComponent<LineMid>(), mid);
+    EXPECT_EQ(o->GetComponent<IMarked>(), dynamic_cast<IMarked*>(mid));
+    EXPECT_EQ(o->GetComponent<Behaviour>(), o->GetComponent<Target>());
+    EXPECT_EQ(o->GetComponents<LineBase>().size(), 2u);
+    EXPECT_EQ(o->GetComponents<LineMid>().size(), 1u);
+    EXPECT_EQ(o->GetComponent<Collider>(), nullptr);
+    EXPECT_EQ(ObjectCast<LineMid>(o), nullptr);  // an object is not a component
+    EXPECT_EQ(ObjectCast<LineMid>(nullptr), nullptr);
+}
