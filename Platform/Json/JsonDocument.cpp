@@ -306,10 +306,16 @@ private:
                              static_cast<unsigned char>(key.back())) &
                             (kRecentKeys - 1);
         RecentKey& r = RecentKeys()[slot];
-        if (r.build == build_ && r.size == key.size() && std::memcmp(r.text, key.data(), key.size()) == 0)
-            return r.text;
+        if (r.build == build_ && r.size == key.size() && Same(r.text, key)) return r.text;
         r = {Keep(key), key.size(), build_};
         return r.text;
+    }
+
+    // Keys are short: compared in place rather than through a library call.
+    static bool Same(const char* kept, std::string_view key) {
+        for (size_t i = 0; i < key.size(); ++i)
+            if (kept[i] != key[i]) return false;
+        return true;
     }
 
     // The parser's element counts saturate at 0xFFFFFF; beyond that they are counted.

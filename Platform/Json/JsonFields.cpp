@@ -71,9 +71,27 @@ const DataMember* DataMembers::FindRecordField(std::string_view key, size_t& hin
     return nullptr;
 }
 
+namespace {
+
+bool SameName(std::string_view name, std::string_view key) {
+    if (name.size() != key.size()) return false;
+    for (size_t i = 0; i < key.size(); ++i)
+        if (name[i] != key[i]) return false;
+    return true;
+}
+
+}  // namespace
+
 const DataMember* DataMembers::FindAny(std::string_view key) const {
     auto it = all.find(key);
     return it == all.end() ? nullptr : &it->second;
+}
+
+const DataMember* DataMembers::FindAny(std::string_view key, size_t& hint) const {
+    if (hint < allListed.size() && SameName(allListed[hint]->name, key)) return allListed[hint++];
+    const DataMember* m = FindAny(key);
+    if (m) hint = m->listed + 1;
+    return m;
 }
 
 const DataMembers& DataMembers::Of(const TypeInfo* type) {
@@ -108,15 +126,17 @@ const DataMembers& DataMembers::Of(const TypeInfo* type) {
                 if (!f.isStatic && !t->all.count(f.name)) {
                     const bool direct = f.direct && f.address;
                     t->all[f.name] = {f.name, &f, nullptr, direct && StoredInPlace(f.type),
-                                      direct && PlainInPlace(f.type)};
+                                      direct && PlainInPlace(f.type), t->allNames.size()};
                     t->allNames.push_back(f.name);
                 }
         for (const TypeInfo* k = type; k; k = k->base)
             for (const PropertyInfo& p : k->properties)
                 if (!p.isStatic && !t->all.count(p.name)) {
-                    t->all[p.name] = {p.name, nullptr, &p, false, false};
+                    t->all[p.name] = {p.name, nullptr, &p, false, false, t->allNames.size()};
                     t->allNames.push_back(p.name);
                 }
+        t->allListed.resize(t->allNames.size());
+        for (const auto& [name, m] : t->all) t->allListed[m.listed] = &m;
     }
     slot = {type, t.get()};
     return *t;

@@ -26,6 +26,7 @@ struct DataMember {
     // Of those, a bool, number, enum or string (or a list of them): its setter only assigns, so
     // readers that otherwise go through setters may write it in place too.
     bool plainInPlace = false;
+    size_t listed = 0;  // its place in `DataMembers::allNames` (scene members only)
 };
 
 struct DataMembers {
@@ -37,11 +38,15 @@ struct DataMembers {
     mutable size_t lastWritten = 0;
     std::unordered_map<std::string_view, DataMember> all;
     std::vector<std::string> allNames;  // in listing order, for suggestions
+    std::vector<const DataMember*> allListed;  // `all`'s members in the order of `allNames`
 
     // `hint`: where to look first (data usually lists fields in their order); on a match it is
     // moved past the field found.
     const DataMember* FindRecordField(std::string_view key, size_t& hint) const;
     const DataMember* FindAny(std::string_view key) const;
+    // The same, trying the member after the last one found first (`hint`, moved as above): the
+    // members of one type's entries come in the same order entry after entry.
+    const DataMember* FindAny(std::string_view key, size_t& hint) const;
 
     static const DataMembers& Of(const TypeInfo* type);
 };

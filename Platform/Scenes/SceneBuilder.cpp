@@ -25,10 +25,7 @@ void Simulate(SceneObjectDesc& d, SceneProblems& problems) {
     for (const SceneComponentDesc& c : d.components)
         plain = plain && !c.type->disallowMultiple && c.type->requiredComponents.empty();
     if (plain) {
-        d.builtTypes.clear();
-        d.builtTypes.reserve(d.components.size() + 1);
-        d.builtTypes.push_back(TypeOf<Transform>());
-        for (const SceneComponentDesc& c : d.components) d.builtTypes.push_back(c.type);
+        d.builtTypes.clear();  // the Transform and each entry's type, as `BuiltTypes` gives them
         return;
     }
     struct Present {
@@ -98,9 +95,8 @@ std::vector<SceneObject*> SceneBuilder::CreateObjects(Scene* scene) {
 
 SceneObject* SceneBuilder::Create(const SceneObjectDesc& desc, SceneObject* parent, Scene* scene) {
     Transform* parentT = parent ? parent->transform() : nullptr;
-    const std::string name(desc.name);
-    SceneObject* o = scene ? world_.CreateObject(name, parentT, parentT ? nullptr : scene)
-                           : world_.CreateTemplate(name, parentT);
+    SceneObject* o = scene ? world_.CreateObject(std::string(desc.name), parentT, parentT ? nullptr : scene)
+                           : world_.CreateTemplate(std::string(desc.name), parentT);
     order_.push_back(&desc);
     objects_[desc.index] = o;
     if (desc.tag != "Untagged") o->SetTag(std::string(desc.tag));

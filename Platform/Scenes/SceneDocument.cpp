@@ -30,6 +30,24 @@ std::string SceneObjectDesc::Path() const {
     return p;
 }
 
+std::vector<const TypeInfo*> SceneObjectDesc::BuiltTypes() const {
+    if (!builtTypes.empty()) return builtTypes;
+    std::vector<const TypeInfo*> types{TypeOf<Transform>()};
+    for (const SceneComponentDesc& c : components) types.push_back(c.type);
+    return types;
+}
+
+SceneObjectDesc& SceneDocument::NewObject() {
+    if (lastRunUsed_ == lastRunSize_) {
+        lastRunSize_ = std::clamp<size_t>(lastRunSize_ * 2, 8, 1024);
+        runs_.push_back(std::make_unique<SceneObjectDesc[]>(lastRunSize_));
+        lastRunUsed_ = 0;
+    }
+    SceneObjectDesc& d = runs_.back()[lastRunUsed_++];
+    d.index = objectCount_++;
+    return d;
+}
+
 const SceneSource& SceneDocument::AddSource(std::shared_ptr<const JsonDocument> json, std::string fileLabel) {
     auto s = std::make_shared<SceneSource>();
     s->label = std::move(fileLabel);

@@ -27,7 +27,6 @@
 // given twice, a value out of its meaning) are only logged.
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,10 +86,13 @@ struct SceneObjectDesc {
     const JsonValue* entry = nullptr;  // the object entry (of the scene file for a template's copy)
     const SceneSource* source = nullptr;
     size_t index = 0;  // among the document's objects, in the order they were read
-    // Filled by the check: the component types the built object will carry, Transform first.
+    // Filled by the check where the object's types are not simply the Transform and one per
+    // component entry (a companion a type requires, a type allowed once): the component types the
+    // built object will carry, Transform first. Empty otherwise; `BuiltTypes` gives them either way.
     std::vector<const TypeInfo*> builtTypes;
 
     std::string Path() const;
+    std::vector<const TypeInfo*> BuiltTypes() const;
 };
 
 class SceneDocument {
@@ -113,12 +115,8 @@ public:
                            SceneTemplates& templates, SceneDocument& out, SceneProblems& problems);
 
     // A new object description owned by the document.
-    SceneObjectDesc& NewObject() {
-        SceneObjectDesc& d = objects_.emplace_back();
-        d.index = objects_.size() - 1;
-        return d;
-    }
-    size_t objectCount() const { return objects_.size(); }
+    SceneObjectDesc& NewObject();
+    size_t objectCount() const { return objectCount_; }
     // The source record of a file read into this document.
     const SceneSource& AddSource(std::shared_ptr<const JsonDocument> json, std::string label);
 
@@ -126,7 +124,12 @@ public:
     void WarnDuplicates(SceneProblems& problems) const;
 
 private:
-    std::deque<SceneObjectDesc> objects_;
+    // Descriptions in runs that never move, each run twice the one before (up to a limit), so a
+    // large scene file takes few allocations and a template file a small one.
+    std::vector<std::unique_ptr<SceneObjectDesc[]>> runs_;
+    size_t lastRunSize_ = 0;
+    size_t lastRunUsed_ = 0;
+    size_t objectCount_ = 0;
 };
 
 }  // namespace platform

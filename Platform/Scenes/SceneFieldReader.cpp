@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Component.h"
 #include "Platform/Core/NameSuggestions.h"
+#include "Platform/Core/Transform.h"
 #include "Platform/Core/World.h"
 #include "Platform/Reflection/EventList.h"
 #include "Platform/Scenes/SceneTemplates.h"
@@ -9,8 +10,14 @@
 namespace platform {
 
 bool SceneDescCarries(const SceneObjectDesc& d, const TypeInfo* type) {
-    for (const TypeInfo* t : d.builtTypes)
-        if (t->IsSubclassOf(type)) return true;
+    if (!d.builtTypes.empty()) {
+        for (const TypeInfo* t : d.builtTypes)
+            if (t->IsSubclassOf(type)) return true;
+        return false;
+    }
+    if (TypeOf<Transform>()->IsSubclassOf(type)) return true;
+    for (const SceneComponentDesc& c : d.components)
+        if (c.type->IsSubclassOf(type)) return true;
     return false;
 }
 
@@ -156,7 +163,7 @@ DataError SceneFieldReader::HasNo(const JsonValue& at, const SceneObjectDesc& d,
                                   const TypeInfo* type, const FieldPath& where) const {
     std::string carried;
     std::vector<std::string> names;
-    for (const TypeInfo* t : d.builtTypes) {
+    for (const TypeInfo* t : d.BuiltTypes()) {
         carried.append(carried.empty() ? "" : ", ").append(t->name);
         names.push_back(t->name);
     }
