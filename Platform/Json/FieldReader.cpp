@@ -381,7 +381,8 @@ Status FieldReader::Members(const JsonValue& object, const TypeInfo* type, void*
     for (const JsonValue& m : object.members()) {
         if (m.shadowed()) continue;
         const std::string_view key = m.key();
-        const DataMember* d = rules_.sceneMembers ? table.FindAny(key, hint) : table.FindRecordField(key, hint);
+        const DataMember* d =
+            rules_.sceneMembers ? table.FindAny(key, hint) : table.FindRecordField(key, hint);
         if (!d && !rules_.unknownKeysFail) continue;
         Status s = Member(m, table, d, type, instance, FieldPath{where, key}, inPlace);
         if (s) continue;

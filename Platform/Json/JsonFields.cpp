@@ -125,8 +125,12 @@ const DataMembers& DataMembers::Of(const TypeInfo* type) {
             for (const FieldInfo& f : k->fields)
                 if (!f.isStatic && !t->all.count(f.name)) {
                     const bool direct = f.direct && f.address;
-                    t->all[f.name] = {f.name, &f, nullptr, direct && StoredInPlace(f.type),
-                                      direct && PlainInPlace(f.type), t->allNames.size()};
+                    t->all[f.name] = {f.name,
+                                      &f,
+                                      nullptr,
+                                      direct && StoredInPlace(f.type),
+                                      direct && PlainInPlace(f.type),
+                                      t->allNames.size()};
                     t->allNames.push_back(f.name);
                 }
         for (const TypeInfo* k = type; k; k = k->base)

@@ -37,7 +37,7 @@ struct DataMembers {
     // The length of the last text the writer made of such a record (room for the next one).
     mutable size_t lastWritten = 0;
     std::unordered_map<std::string_view, DataMember> all;
-    std::vector<std::string> allNames;  // in listing order, for suggestions
+    std::vector<std::string> allNames;         // in listing order, for suggestions
     std::vector<const DataMember*> allListed;  // `all`'s members in the order of `allNames`
 
     // `hint`: where to look first (data usually lists fields in their order); on a match it is
