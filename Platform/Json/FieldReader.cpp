@@ -377,12 +377,13 @@ Status FieldReader::ReadList(const JsonValue& n, const TypeInfo* t, Sink sink, c
 Status FieldReader::Members(const JsonValue& object, const TypeInfo* type, void* instance,
                             const FieldPath* where, bool inPlace) {
     const DataMembers& table = DataMembers::Of(type);
-    size_t hint = 0;
+    size_t hint = 0, place = 0;
     for (const JsonValue& m : object.members()) {
+        ++place;
         if (m.shadowed()) continue;
         const std::string_view key = m.key();
         const DataMember* d =
-            rules_.sceneMembers ? table.FindAny(key, hint) : table.FindRecordField(key, hint);
+            rules_.sceneMembers ? table.FindAny(key, place - 1) : table.FindRecordField(key, hint);
         if (!d && !rules_.unknownKeysFail) continue;
         Status s = Member(m, table, d, type, instance, FieldPath{where, key}, inPlace);
         if (s) continue;

@@ -87,10 +87,12 @@ const DataMember* DataMembers::FindAny(std::string_view key) const {
     return it == all.end() ? nullptr : &it->second;
 }
 
-const DataMember* DataMembers::FindAny(std::string_view key, size_t& hint) const {
-    if (hint < allListed.size() && SameName(allListed[hint]->name, key)) return allListed[hint++];
+const DataMember* DataMembers::FindAny(std::string_view key, size_t place) const {
+    if (place >= kRecentPlaces) return FindAny(key);
+    const DataMember*& recent = recentAt[place];
+    if (recent && SameName(recent->name, key)) return recent;
     const DataMember* m = FindAny(key);
-    if (m) hint = m->listed + 1;
+    if (m) recent = m;
     return m;
 }
 
@@ -125,22 +127,16 @@ const DataMembers& DataMembers::Of(const TypeInfo* type) {
             for (const FieldInfo& f : k->fields)
                 if (!f.isStatic && !t->all.count(f.name)) {
                     const bool direct = f.direct && f.address;
-                    t->all[f.name] = {f.name,
-                                      &f,
-                                      nullptr,
-                                      direct && StoredInPlace(f.type),
-                                      direct && PlainInPlace(f.type),
-                                      t->allNames.size()};
+                    t->all[f.name] = {f.name, &f, nullptr, direct && StoredInPlace(f.type),
+                                      direct && PlainInPlace(f.type)};
                     t->allNames.push_back(f.name);
                 }
         for (const TypeInfo* k = type; k; k = k->base)
             for (const PropertyInfo& p : k->properties)
                 if (!p.isStatic && !t->all.count(p.name)) {
-                    t->all[p.name] = {p.name, nullptr, &p, false, false, t->allNames.size()};
+                    t->all[p.name] = {p.name, nullptr, &p, false, false};
                     t->allNames.push_back(p.name);
                 }
-        t->allListed.resize(t->allNames.size());
-        for (const auto& [name, m] : t->all) t->allListed[m.listed] = &m;
     }
     slot = {type, t.get()};
     return *t;

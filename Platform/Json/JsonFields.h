@@ -26,7 +26,6 @@ struct DataMember {
     // Of those, a bool, number, enum or string (or a list of them): its setter only assigns, so
     // readers that otherwise go through setters may write it in place too.
     bool plainInPlace = false;
-    size_t listed = 0;  // its place in `DataMembers::allNames` (scene members only)
 };
 
 struct DataMembers {
@@ -37,16 +36,18 @@ struct DataMembers {
     // The length of the last text the writer made of such a record (room for the next one).
     mutable size_t lastWritten = 0;
     std::unordered_map<std::string_view, DataMember> all;
-    std::vector<std::string> allNames;         // in listing order, for suggestions
-    std::vector<const DataMember*> allListed;  // `all`'s members in the order of `allNames`
+    std::vector<std::string> allNames;  // in listing order, for suggestions
+    static constexpr size_t kRecentPlaces = 32;
+    mutable const DataMember* recentAt[kRecentPlaces] = {};  // by place, for `FindAny`
 
     // `hint`: where to look first (data usually lists fields in their order); on a match it is
     // moved past the field found.
     const DataMember* FindRecordField(std::string_view key, size_t& hint) const;
     const DataMember* FindAny(std::string_view key) const;
-    // The same, trying the member after the last one found first (`hint`, moved as above): the
-    // members of one type's entries come in the same order entry after entry.
-    const DataMember* FindAny(std::string_view key, size_t& hint) const;
+    // The same, for the member at `place` of its object: the member found there last is tried
+    // first, since one type's entries list the same keys in the same order entry after entry.
+    // The tables are per thread (`Of`), so the readers of a thread share what is remembered.
+    const DataMember* FindAny(std::string_view key, size_t place) const;
 
     static const DataMembers& Of(const TypeInfo* type);
 };

@@ -1,6 +1,7 @@
 #include "Platform/Scenes/SceneBuilder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "Platform/Core/Log.h"
@@ -87,6 +88,8 @@ SceneBuilder::SceneBuilder(const SceneDocument& doc, SceneTemplates& templates, 
 
 std::vector<SceneObject*> SceneBuilder::CreateObjects(Scene* scene) {
     objects_.assign(doc_.objectCount(), nullptr);
+    order_.reserve(doc_.objectCount());
+    components_.reserve(doc_.objectCount());
     std::vector<SceneObject*> roots;
     roots.reserve(doc_.roots.size());
     for (const SceneObjectDesc* r : doc_.roots) roots.push_back(Create(*r, nullptr, scene));
@@ -103,7 +106,13 @@ SceneObject* SceneBuilder::Create(const SceneObjectDesc& desc, SceneObject* pare
     if (desc.layer != 0) o->SetLayer(desc.layer);
     Transform* t = o->transform();
     if (desc.position != Vector3(0, 0, 0)) t->SetLocalPosition(desc.position);
-    if (desc.rotation != Vector3(0, 0, 0)) t->SetLocalRotation(EulerToQuat(desc.rotation));
+    if (desc.rotation != Vector3(0, 0, 0)) {
+        if (std::memcmp(&desc.rotation, &lastEuler_, sizeof(Vector3)) != 0) {  // -0 makes its own
+            lastEuler_ = desc.rotation;
+            lastRotation_ = EulerToQuat(desc.rotation);
+        }
+        t->SetLocalRotation(lastRotation_);
+    }
     if (desc.scale != Vector3(1, 1, 1)) t->SetLocalScale(desc.scale);
     if (!desc.active) o->SetActive(false);
     std::vector<Component*> companions;  // added because another type requires them, not yet claimed

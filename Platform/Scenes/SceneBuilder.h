@@ -80,6 +80,9 @@ private:
     };
     std::vector<Built> components_;  // in object order, and within an object in data order
     std::vector<DataError> warnings_;
+    // The rotation made last: objects of a file often share one.
+    Vector3 lastEuler_{0, 0, 0};
+    Quaternion lastRotation_{1, 0, 0, 0};
 };
 
 }  // namespace platform
