@@ -306,28 +306,10 @@ private:
                              static_cast<unsigned char>(key.back())) &
                             (kRecentKeys - 1);
         RecentKey& r = RecentKeys()[slot];
-        if (r.build == build_ && r.size == key.size() && Same(r.text, key)) return r.text;
+        if (r.build == build_ && r.size == key.size() && std::memcmp(r.text, key.data(), key.size()) == 0)
+            return r.text;
         r = {Keep(key), key.size(), build_};
         return r.text;
-    }
-
-    // Keys kept here are at most 32 bytes: compared in place, by words where there are 8 bytes,
-    // rather than through a library call.
-    static bool Same(const char* kept, std::string_view key) {
-        const size_t n = key.size();
-        if (n < 8) {
-            for (size_t i = 0; i < n; ++i)
-                if (kept[i] != key[i]) return false;
-            return true;
-        }
-        auto word = [](const char* p) {
-            uint64_t w;
-            std::memcpy(&w, p, sizeof w);
-            return w;
-        };
-        const char* k = key.data();
-        if (word(kept) != word(k) || word(kept + n - 8) != word(k + n - 8)) return false;
-        return n <= 16 || (word(kept + 8) == word(k + 8) && word(kept + n - 16) == word(k + n - 16));
     }
 
     // The parser's element counts saturate at 0xFFFFFF; beyond that they are counted.
