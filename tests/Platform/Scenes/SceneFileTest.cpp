@@ -123,6 +123,38 @@ TEST_F(SceneFileTest, GoodSceneBuildsTreePoseFieldsReferencesAndEvents) {
     EXPECT_EQ(other->values, (std::vector<int>{7, 42}));
 }
 
+TEST_F(SceneFileTest, EntriesOfOneTypeInAnyKeyOrderEachKeepTheirOwnFieldsAndRotation) {
+    // The entries of one type name their fields in other orders and places, and neighbouring
+    // objects share a rotation or not: each object ends up with what its own entry says.
+    scenes.Json("Orders", R"({"objects": [
+      {"name": "P1", "rotation": [0, 90, 0], "components": [{"type": "ProbeComponent",
+        "fields": {"count": 1, "speed": 2, "label": "a"}}]},
+      {"name": "P2", "rotation": [0, 90, 0], "components": [{"type": "ProbeComponent",
+        "fields": {"label": "b", "count": 3}}]},
+      {"name": "P3", "rotation": [10, 0, 0], "components": [{"type": "ProbeComponent",
+        "fields": {"speed": 4, "label": "c", "count": 5}}]},
+      {"name": "P4", "rotation": [0, 90, 0], "components": [{"type": "ProbeComponent",
+        "fields": {"count": 6, "speed": 7, "label": "d"}}]}]})");
+    ASSERT_TRUE(LoadFirstScene("Orders"));
+    struct Want {
+        const char* name;
+        int count;
+        float speed;
+        const char* label;
+        Vector3 euler;
+    };
+    for (const Want& w : {Want{"P1", 1, 2, "a", {0, 90, 0}}, Want{"P2", 3, 0, "b", {0, 90, 0}},
+                          Want{"P3", 5, 4, "c", {10, 0, 0}}, Want{"P4", 6, 7, "d", {0, 90, 0}}}) {
+        SCOPED_TRACE(w.name);
+        auto* p = Get<ProbeComponent>(w.name);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->count, w.count);
+        EXPECT_EQ(p->speed, w.speed);
+        EXPECT_EQ(p->label, w.label);
+        EXPECT_EQ(p->transform()->localRotation(), EulerToQuat(w.euler));
+    }
+}
+
 TEST_F(SceneFileTest, ReferencesWithRepeatedNamesFindTheFirstFullMatchDepthFirst) {
     // A has two children named B and only the second has a C; a second root A holds the only D.
     scenes.Json("Repeated", R"({"objects": [
