@@ -71,17 +71,6 @@ const DataMember* DataMembers::FindRecordField(std::string_view key, size_t& hin
     return nullptr;
 }
 
-namespace {
-
-bool SameName(std::string_view name, std::string_view key) {
-    if (name.size() != key.size()) return false;
-    for (size_t i = 0; i < key.size(); ++i)
-        if (name[i] != key[i]) return false;
-    return true;
-}
-
-}  // namespace
-
 const DataMember* DataMembers::FindAny(std::string_view key) const {
     auto it = all.find(key);
     return it == all.end() ? nullptr : &it->second;
@@ -90,7 +79,7 @@ const DataMember* DataMembers::FindAny(std::string_view key) const {
 const DataMember* DataMembers::FindAny(std::string_view key, size_t place) const {
     if (place >= kRecentPlaces) return FindAny(key);
     const DataMember*& recent = recentAt[place];
-    if (recent && SameName(recent->name, key)) return recent;
+    if (recent && recent->name == key) return recent;
     const DataMember* m = FindAny(key);
     if (m) recent = m;
     return m;
