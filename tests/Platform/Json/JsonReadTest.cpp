@@ -324,8 +324,9 @@ TEST(JsonRead, SmallFlatTextsReadAsTheDocumentReadsThem) {
         else
             generalRead = std::move(doc.error());
         EXPECT_EQ(JsonErrorOf(quickRead), JsonErrorOf(generalRead)) << text;
-        if (!quickRead && !generalRead)
-            EXPECT_EQ(quickRead.error().ToString(), generalRead.error().ToString());
+        if (!quickRead && !generalRead) {
+            EXPECT_EQ(quickRead.error().ToString(), generalRead.error().ToString()) << text;
+        }
         EXPECT_EQ(Compact(quick), Compact(general)) << text;
     }
 }
