@@ -80,17 +80,19 @@ size_t EscapedSize(std::string_view s) {
 char* WriteEscaped(char* p, std::string_view s) {
     static const char kHex[] = "0123456789abcdef";
     *p++ = '"';
-    for (size_t i = 0; i < s.size(); ++i) {
+    const char* in = s.data();
+    const char* const end = in + s.size();
+    while (in < end) {
         // Eight bytes that need no escape are copied whole.
-        if ((i & 7) == 0 && i + 8 <= s.size() && PlainWord(s.data() + i)) {
-            std::memcpy(p, s.data() + i, 8);
+        if (end - in >= 8 && PlainWord(in)) {
+            std::memcpy(p, in, 8);
             p += 8;
-            i += 7;
+            in += 8;
             continue;
         }
-        const char ch = s[i];
+        const char ch = *in++;
         const auto c = static_cast<unsigned char>(ch);
-        if (kEscapedBytes[c] == 1) {
+        if (c >= 0x20 && c != '"' && c != '\\') {
             *p++ = ch;
             continue;
         }
