@@ -408,9 +408,12 @@ private:
         if (negative) ++p_;
         const char* digits = p_;
         int64_t v = 0;
-        while (p_ < end_ && *p_ >= '0' && *p_ <= '9') v = v * 10 + (*p_++ - '0');
-        const size_t n = static_cast<size_t>(p_ - digits);
-        if (n == 0 || n > 10 || (n > 1 && *digits == '0')) return false;
+        size_t n = 0;
+        for (; p_ < end_ && *p_ >= '0' && *p_ <= '9'; ++p_) {
+            if (++n > 10) return false;
+            v = v * 10 + (*p_ - '0');
+        }
+        if (n == 0 || (n > 1 && *digits == '0')) return false;
         if (p_ < end_ && (*p_ == '.' || *p_ == 'e' || *p_ == 'E')) return false;
         s.number = negative ? -v : v;
         s.negativeZero = negative && v == 0;

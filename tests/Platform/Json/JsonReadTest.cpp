@@ -286,6 +286,7 @@ TEST(JsonRead, SmallFlatTextsReadAsTheDocumentReadsThem) {
         R"({"count":2147483648})",
         R"({"count":-2147483649})",
         R"({"count":12345678901})",
+        R"({"count":-99999999999999999999,"precise":99999999999999999999})",
         R"({"ratio":16777217,"precise":9999999999})",
         R"({"count":01})",
         R"({"count":-})",
