@@ -3,7 +3,6 @@
 #include <simdjson.h>
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -44,89 +43,6 @@ void AppendNumber(std::string& out, N v) {
     out.append(buf, r.ptr);
 }
 
-// The bytes each byte takes in a JSON string: itself, a two-character escape, or \u00XX.
-constexpr std::array<uint8_t, 256> kEscapedBytes = [] {
-    std::array<uint8_t, 256> t{};
-    for (size_t c = 0; c < t.size(); ++c) t[c] = c < 0x20 ? 6 : c == '"' || c == '\\' ? 2 : 1;
-    for (const unsigned char c : {'\b', '\f', '\n', '\r', '\t'}) t[c] = 2;
-    return t;
-}();
-
-// True when none of the 8 bytes at `p` needs an escape (none is below 0x20, '"' or '\\').
-bool PlainWord(const char* p) {
-    uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-    const auto anyZero = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
-    return !(((w - kOnes * 0x20) & ~w & kHigh) | anyZero(w ^ (kOnes * '"')) | anyZero(w ^ (kOnes * '\\')));
-}
-
-// The bytes `s` takes quoted and escaped (see `WriteEscaped`).
-size_t EscapedSize(std::string_view s) {
-    size_t n = 2, i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        if (PlainWord(s.data() + i)) {
-            n += 8;
-            continue;
-        }
-        for (size_t k = i; k < i + 8; ++k) n += kEscapedBytes[static_cast<unsigned char>(s[k])];
-    }
-    for (; i < s.size(); ++i) n += kEscapedBytes[static_cast<unsigned char>(s[i])];
-    return n;
-}
-
-// Writes `s` quoted and escaped at `p`, which has room for `EscapedSize(s)` bytes (at most six
-// per byte and the quotes); gives the end.
-char* WriteEscaped(char* p, std::string_view s) {
-    static const char kHex[] = "0123456789abcdef";
-    *p++ = '"';
-    const char* in = s.data();
-    const char* const end = in + s.size();
-    while (in < end) {
-        // Eight bytes that need no escape are copied whole.
-        if (end - in >= 8 && PlainWord(in)) {
-            std::memcpy(p, in, 8);
-            p += 8;
-            in += 8;
-            continue;
-        }
-        const char ch = *in++;
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c != '"' && c != '\\') {
-            *p++ = ch;
-            continue;
-        }
-        *p++ = '\\';
-        switch (c) {
-            case '"':
-                *p++ = '"';
-                break;
-            case '\\':
-                *p++ = '\\';
-                break;
-            case '\b':
-                *p++ = 'b';
-                break;
-            case '\f':
-                *p++ = 'f';
-                break;
-            case '\n':
-                *p++ = 'n';
-                break;
-            case '\r':
-                *p++ = 'r';
-                break;
-            case '\t':
-                *p++ = 't';
-                break;
-            default:
-                *p++ = 'u', *p++ = '0', *p++ = '0', *p++ = kHex[c >> 4], *p++ = kHex[c & 0xF];
-        }
-    }
-    *p++ = '"';
-    return p;
-}
-
 // The writer's text: a buffer written through a pointer, grown as needed and cut to its length at
 // the end (appending to a string piece by piece costs more than the numbers' conversions).
 class Out {
@@ -163,7 +79,44 @@ public:
         if (!simdjson::validate_utf8(s.data(), s.size())) return false;
         // Every byte escaped takes at most six: room for the worst case first.
         char* at = Room(s.size() * 6 + 2);
-        used_ += static_cast<size_t>(WriteEscaped(at, s) - at);
+        char* p = at;
+        *p++ = '"';
+        static const char kHex[] = "0123456789abcdef";
+        for (const char ch : s) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (c >= 0x20 && c != '"' && c != '\\') {
+                *p++ = ch;
+                continue;
+            }
+            *p++ = '\\';
+            switch (c) {
+                case '"':
+                    *p++ = '"';
+                    break;
+                case '\\':
+                    *p++ = '\\';
+                    break;
+                case '\b':
+                    *p++ = 'b';
+                    break;
+                case '\f':
+                    *p++ = 'f';
+                    break;
+                case '\n':
+                    *p++ = 'n';
+                    break;
+                case '\r':
+                    *p++ = 'r';
+                    break;
+                case '\t':
+                    *p++ = 't';
+                    break;
+                default:
+                    *p++ = 'u', *p++ = '0', *p++ = '0', *p++ = kHex[c >> 4], *p++ = kHex[c & 0xF];
+            }
+        }
+        *p++ = '"';
+        used_ += static_cast<size_t>(p - at);
         return true;
     }
     size_t size() const { return used_; }
@@ -542,9 +495,46 @@ Status Json::Read(std::string_view text, const TypeInfo* type, void* record) {
 
 bool Json::AppendString(std::string& out, std::string_view s) {
     if (!simdjson::validate_utf8(s.data(), s.size())) return false;
-    const size_t at = out.size();
-    out.resize(at + EscapedSize(s));
-    WriteEscaped(out.data() + at, s);
+    static const char kHex[] = "0123456789abcdef";
+    out.reserve(out.size() + s.size() + 2);
+    out += '"';
+    // Runs of characters that need no escape are copied whole.
+    size_t plain = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(s.data() + plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+        }
+    }
+    out.append(s.data() + plain, s.size() - plain);
+    out += '"';
     return true;
 }
 
