@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "Platform/Json/FieldReader.h"
@@ -301,6 +302,155 @@ private:
     bool indented_;
 };
 
+// The commonest record texts are a saved component's state: a flat object of a few integers,
+// true/false and plain strings ({"level":10,"xp":70}). For those the general path's fixed costs
+// (copying the text for the parser, the parser's passes, the tree) outweigh the reading; this reads
+// them straight into the record. It takes only what it is sure of and answers false, having written
+// nothing, for anything else (fractions, escapes, non-ASCII bytes, null, nesting, unknown or
+// duplicate keys, fields read through setters, any fault): the general path then reads the text,
+// with its own messages. What it does write is what the general path writes for the same text.
+class FlatReader {
+public:
+    static constexpr size_t kMaxText = 512;
+
+    static bool Read(std::string_view text, const TypeInfo* type, void* record) {
+        if (text.size() > kMaxText) return false;
+        const DataMembers& table = DataMembers::Of(type);
+        if (table.record.size() > 64) return false;
+        FlatReader r(text);
+        return r.Parse(table) && r.Apply(record);
+    }
+
+private:
+    struct Staged {
+        const DataMember* member;
+        std::string_view text;  // a string's content
+        int64_t number;
+        bool negativeZero;
+    };
+    static constexpr size_t kMaxMembers = 16;
+
+    explicit FlatReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    void Space() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
+    }
+    bool Eat(char c) {
+        Space();
+        if (p_ == end_ || *p_ != c) return false;
+        ++p_;
+        return true;
+    }
+    // A string of printable ASCII without escapes (so valid UTF-8 and its own content).
+    bool PlainString(std::string_view& out) {
+        if (p_ == end_ || *p_ != '"') return false;
+        const char* start = ++p_;
+        while (p_ < end_ && *p_ != '"') {
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c < 0x20 || c > 0x7E || c == '\\') return false;
+            ++p_;
+        }
+        if (p_ == end_) return false;
+        out = std::string_view(start, static_cast<size_t>(p_ - start));
+        ++p_;
+        return true;
+    }
+    // An integer token of at most 10 digits (no fraction, no exponent), as JSON spells it.
+    bool Integer(Staged& s) {
+        const bool negative = p_ < end_ && *p_ == '-';
+        if (negative) ++p_;
+        const char* digits = p_;
+        int64_t v = 0;
+        size_t n = 0;
+        for (; p_ < end_ && *p_ >= '0' && *p_ <= '9'; ++p_) {
+            if (++n > 10) return false;
+            v = v * 10 + (*p_ - '0');
+        }
+        if (n == 0 || (n > 1 && *digits == '0')) return false;
+        if (p_ < end_ && (*p_ == '.' || *p_ == 'e' || *p_ == 'E')) return false;
+        s.number = negative ? -v : v;
+        s.negativeZero = negative && v == 0;
+        return true;
+    }
+    bool Word(std::string_view w) {
+        if (static_cast<size_t>(end_ - p_) < w.size() || std::memcmp(p_, w.data(), w.size()) != 0)
+            return false;
+        p_ += w.size();
+        return true;
+    }
+    bool Scalar(Staged& s) {
+        Space();
+        if (p_ == end_) return false;
+        switch (s.member->field->type->kind) {
+            case TypeKind::Bool:
+                s.number = Word("true") ? 1 : 0;
+                return s.number == 1 || Word("false");
+            case TypeKind::Int:
+                return Integer(s) && s.number >= INT32_MIN && s.number <= INT32_MAX;
+            case TypeKind::Float:
+            case TypeKind::Double:
+                return Integer(s);
+            case TypeKind::String:
+                return PlainString(s.text);
+            default:
+                return false;
+        }
+    }
+    bool Parse(const DataMembers& table) {
+        if (!Eat('{')) return false;
+        if (Eat('}')) return End();
+        uint64_t seen = 0;
+        size_t hint = 0;
+        do {
+            if (count_ == kMaxMembers) return false;
+            Space();
+            std::string_view key;
+            if (!PlainString(key) || !Eat(':')) return false;
+            const DataMember* m = table.FindRecordField(key, hint);
+            if (!m || !m->inPlace) return false;
+            const uint64_t bit = uint64_t{1} << static_cast<size_t>(m - table.record.data());
+            if (seen & bit) return false;
+            seen |= bit;
+            Staged& s = staged_[count_++];
+            s = Staged{m, {}, 0, false};
+            if (!Scalar(s)) return false;
+        } while (Eat(','));
+        return Eat('}') && End();
+    }
+    bool End() {
+        Space();
+        return p_ == end_;
+    }
+    bool Apply(void* record) const {
+        for (size_t i = 0; i < count_; ++i) {
+            const Staged& s = staged_[i];
+            void* at = s.member->field->address(record);
+            switch (s.member->field->type->kind) {
+                case TypeKind::Bool:
+                    *static_cast<bool*>(at) = s.number != 0;
+                    break;
+                case TypeKind::Int:
+                    *static_cast<int*>(at) = static_cast<int>(s.number);
+                    break;
+                case TypeKind::Float:
+                    *static_cast<float*>(at) = s.negativeZero ? -0.0f : static_cast<float>(s.number);
+                    break;
+                case TypeKind::Double:
+                    *static_cast<double*>(at) = s.negativeZero ? -0.0 : static_cast<double>(s.number);
+                    break;
+                default:
+                    static_cast<std::string*>(at)->assign(s.text);
+            }
+        }
+        return true;
+    }
+
+    const char* p_;
+    const char* end_;
+    Staged staged_[kMaxMembers];
+    size_t count_ = 0;
+};
+
 }  // namespace
 
 Result<std::string> Json::Write(const TypeInfo* type, const void* record, bool indented) {
@@ -324,6 +474,7 @@ Status Json::Read(const JsonDocument& doc, const JsonValue& object, const TypeIn
 
 Status Json::Read(std::string_view text, const TypeInfo* type, void* record) {
     if (!IsRecordType(type) || !record) return MakeJsonError(JsonError::Unsupported);
+    if (FlatReader::Read(text, type, record)) return {};
     // One document per thread serves the reads of small texts (the saved states of every
     // component) without allocating; a read that starts inside another (a setter that loads an
     // asset) gets a document of its own. (The thread's variables sit in the library's static

@@ -22,7 +22,9 @@
 // Writing, reading and writing again gives the same bytes.
 //
 // Reading parses the text (JsonDocument.h: syntax, UTF-8 and depth checked, one leading
-// byte-order mark skipped) and reads it with the record rules of `FieldReader`:
+// byte-order mark skipped) and reads it with the record rules of `FieldReader`; a small flat text
+// that it is sure of (integers, true/false and strings of printable ASCII without escapes, into
+// fields stored in place, no key twice) is read straight into the record, with the same result:
 //   - a top level that is not an object parses to nothing: `NotAnObject`, apart from `Syntax`;
 //   - a missing key keeps the field's value, an unknown key is ignored, the last duplicate wins
 //     (a null last duplicate keeps the value the field had before the read);

@@ -1,6 +1,10 @@
 #include "Scripts/GameSaveManager/GameSaveManager.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/World.h"
@@ -31,6 +35,108 @@ constexpr float kGateReopenDelay = 0.1f;
 constexpr float kInventoryTimeout = 5.0f;
 constexpr float kPoseWaitLimit = 5.0f;
 constexpr const char* kStoreCoinsKey = "PlayerCoins";
+
+// The live `SaveID`s by id for one restore: the first of each id in scene order (a later one gives
+// the duplicate warning). Ids view the strings inside the components: valid while none of them is
+// freed or given a new id, which holds for the one restore that uses the index (objects are freed
+// at the end of a frame). A save lists its records in the scene order of their ids, so a lookup
+// tries the id found last and the one after it before it hashes.
+class SaveIdIndex {
+public:
+    SaveIdIndex() {
+        World* w = World::Current();
+        if (!w) return;
+        const std::vector<SaveID*> ids = w->FindObjectsByType<SaveID>(true);
+        entries_.reserve(ids.size());
+        slots_.assign(std::bit_ceil(std::max<size_t>(ids.size() * 2, 16)), 0);
+        for (SaveID* sid : ids) {
+            if (sid->isDestroying() || SaveID::IsBlank(sid->Id())) continue;
+            const std::string_view id = sid->Id();
+            const size_t hash = std::hash<std::string_view>{}(id);
+            size_t slot = Probe(id, hash);
+            if (slots_[slot]) {
+                const Ref<SaveID>& kept = entries_[slots_[slot] - 1].sid;
+                Log::Warning(
+                    "[Save] Duplicate SaveID detected: '{0}'. Keeping first instance '{1}', ignoring '{2}'. "
+                    "(Make sure duplicated object templates generate new IDs.)",
+                    sid->Id(), kept ? kept->name() : std::string(), sid->name());
+                continue;
+            }
+            entries_.push_back(Entry{id, hash, Ref<SaveID>(sid)});
+            slots_[slot] = static_cast<uint32_t>(entries_.size());
+        }
+    }
+
+    // The live `SaveID` of `id`, or null.
+    SaveID* Find(std::string_view id) {
+        for (size_t i = last_; i < entries_.size() && i < last_ + 2; ++i)
+            if (entries_[i].id == id) {
+                last_ = i;
+                return entries_[i].sid.get();
+            }
+        if (entries_.empty()) return nullptr;
+        const size_t slot = Probe(id, std::hash<std::string_view>{}(id));
+        if (!slots_[slot]) return nullptr;
+        last_ = slots_[slot] - 1;
+        return entries_[last_].sid.get();
+    }
+
+private:
+    struct Entry {
+        std::string_view id;
+        size_t hash;
+        Ref<SaveID> sid;
+    };
+    // The slot that holds `id`, or the empty slot where it would go.
+    size_t Probe(std::string_view id, size_t hash) const {
+        const size_t mask = slots_.size() - 1;
+        size_t slot = hash & mask;
+        while (slots_[slot]) {
+            const Entry& e = entries_[slots_[slot] - 1];
+            if (e.hash == hash && e.id == id) break;
+            slot = (slot + 1) & mask;
+        }
+        return slot;
+    }
+
+    std::vector<Entry> entries_;
+    std::vector<uint32_t> slots_;  // an entry's index + 1; 0 is empty (at most half are used)
+    size_t last_ = 0;
+};
+
+// Hands one record's state to its component, when the record still matches one.
+void RestoreRecord(ObjectRecord& record, const TypeInfo* type, SaveIdIndex& index) {
+    SaveID* sid = index.Find(record.id);
+    if (!sid) return;
+    auto* saveable = dynamic_cast<ISaveable*>(sid->sceneObject()->GetComponent(type));
+    if (!saveable) return;
+    if (!saveable->RestoreState(Value(std::move(record.jsonState))))
+        Log::Warning("[Save] The stored state of {0} on '{1}' could not be read; it was left as it was.",
+                     type->name, sid->name());
+}
+
+// Every record but the poses in file order, then the pose records in file order. A pose record is
+// matched to its component only when its turn comes, after the other states have been applied.
+void RestoreRecords(std::vector<ObjectRecord>& records, SaveIdIndex& index) {
+    const TypeInfo* poseType = TypeOf<SaveablePlayerTransform>();
+    std::vector<std::pair<ObjectRecord*, const TypeInfo*>> poses;
+    // Records of one class usually follow each other: the last lookup is kept.
+    const std::string* lastName = nullptr;
+    const TypeInfo* lastType = nullptr;
+    for (ObjectRecord& record : records) {
+        if (SaveID::IsBlank(record.id) || SaveID::IsBlank(record.componentType)) continue;
+        if (!lastName || *lastName != record.componentType) {
+            lastName = &record.componentType;
+            lastType = TypeRegistry::FindByQualifiedName(record.componentType);
+        }
+        if (!lastType) continue;
+        if (lastType->IsSubclassOf(poseType))
+            poses.emplace_back(&record, lastType);
+        else
+            RestoreRecord(record, lastType, index);
+    }
+    for (auto& [record, type] : poses) RestoreRecord(*record, type, index);
+}
 
 }  // namespace
 
@@ -211,9 +317,8 @@ void GameSaveManager::Restore(RpgGameSaveData& data) {
     for (SaveablePickupCollected* pickup : world()->FindObjectsByType<SaveablePickupCollected>(true))
         if (Ref<SaveablePickupCollected> live = pickup) live->RefreshFromSave();
 
-    const auto map = BuildSaveIdMap();
-    RestorePass(data, map, false);
-    RestorePass(data, map, true);
+    SaveIdIndex index;
+    RestoreRecords(data.objects, index);
 
     std::vector<Ref<SaveablePlayerTransform>> poses;
     for (SaveablePlayerTransform* pose : world()->FindObjectsByType<SaveablePlayerTransform>(true))
@@ -221,52 +326,6 @@ void GameSaveManager::Restore(RpgGameSaveData& data) {
     StartRoutine(ReloadInventoriesThenEndLoad(std::move(poses)));
     ReopenGate();
     Log::Info("[Save] Load complete.");
-}
-
-void GameSaveManager::RestorePass(RpgGameSaveData& data,
-                                  const std::unordered_map<std::string_view, Ref<SaveID>>& map, bool poses) {
-    const TypeInfo* poseType = TypeOf<SaveablePlayerTransform>();
-    // Records of one class usually follow each other: the last lookup is kept.
-    const std::string* lastName = nullptr;
-    const TypeInfo* lastType = nullptr;
-    for (ObjectRecord& record : data.objects) {
-        if (SaveID::IsBlank(record.id) || SaveID::IsBlank(record.componentType)) continue;
-        if (!lastName || *lastName != record.componentType) {
-            lastName = &record.componentType;
-            lastType = TypeRegistry::FindByQualifiedName(record.componentType);
-        }
-        const TypeInfo* type = lastType;
-        if (!type || type->IsSubclassOf(poseType) != poses) continue;
-        auto it = map.find(record.id);
-        if (it == map.end()) continue;
-        SaveID* sid = it->second.get();
-        if (!sid) continue;
-        Component* component = sid->sceneObject()->GetComponent(type);
-        auto* saveable = dynamic_cast<ISaveable*>(component);
-        if (!saveable) continue;
-        if (!saveable->RestoreState(Value(std::move(record.jsonState))))
-            Log::Warning("[Save] The stored state of {0} on '{1}' could not be read; it was left as it was.",
-                         type->name, sid->name());
-    }
-}
-
-std::unordered_map<std::string_view, Ref<SaveID>> GameSaveManager::BuildSaveIdMap() {
-    std::unordered_map<std::string_view, Ref<SaveID>> map;
-    World* w = World::Current();
-    if (!w) return map;
-    const std::vector<SaveID*> ids = w->FindObjectsByType<SaveID>(true);
-    map.reserve(ids.size());
-    for (SaveID* sid : ids) {
-        if (sid->isDestroying() || SaveID::IsBlank(sid->Id())) continue;
-        auto [it, added] = map.emplace(sid->Id(), Ref<SaveID>(sid));
-        if (added) continue;
-        Log::Warning(
-            "[Save] Duplicate SaveID detected: '{0}'. Keeping first instance '{1}', ignoring '{2}'. (Make "
-            "sure "
-            "duplicated object templates generate new IDs.)",
-            sid->Id(), it->second ? it->second->name() : std::string(), sid->name());
-    }
-    return map;
 }
 
 Routine GameSaveManager::ReloadInventoriesThenEndLoad(std::vector<Ref<SaveablePlayerTransform>> poses) {

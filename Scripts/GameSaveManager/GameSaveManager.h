@@ -32,7 +32,6 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -97,14 +96,6 @@ private:
     platform::Routine LoadSceneThenRestore(std::string sceneName, RpgGameSaveData data);
     // Ends the load once the inventories are back and the `poses` have been applied.
     platform::Routine ReloadInventoriesThenEndLoad(std::vector<platform::Ref<SaveablePlayerTransform>> poses);
-    // Keys view the ids inside the `SaveID` components: valid while none of them is freed or given
-    // a new id, which holds for the one restore that uses the map (objects are freed at the end of
-    // a frame).
-    static std::unordered_map<std::string_view, platform::Ref<SaveID>> BuildSaveIdMap();
-    // One restore pass over the records: the pose records (`poses`) or all others.
-    static void RestorePass(RpgGameSaveData& data,
-                            const std::unordered_map<std::string_view, platform::Ref<SaveID>>& map,
-                            bool poses);
     void WriteMark(SaveID* sid, const platform::TypeInfo* componentType);
     void BeginLoad() { ++loadsInProgress; }
     void EndLoad();

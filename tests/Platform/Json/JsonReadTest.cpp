@@ -274,3 +274,60 @@ TEST(JsonRead, WriteReadWriteGivesTheSameBytes) {
     ASSERT_EQ(JsonErrorOf(Json::FromJson(" {\r\n \"s\" :\t\"v\" , \"a\" : 12 }\n", in)), JsonError::None);
     EXPECT_EQ(Json::ToJson(in, true).value_or({}), "{\n    \"a\": 12,\n    \"s\": \"v\"\n}");
 }
+
+// Small flat texts (a saved component's state) take a shorter way than the document; both ways
+// must give the same outcome and the same record for every text, taken or not.
+TEST(JsonRead, SmallFlatTextsReadAsTheDocumentReadsThem) {
+    const char* texts[] = {
+        R"({"count":5,"flag":false,"name":"plain","version":2})",
+        " \t\r\n{ \"count\" : -0 , \"ratio\" : -0 , \"precise\" : -0 }\n ",
+        R"({})",
+        R"({"count":2147483647,"version":-2147483648})",
+        R"({"count":2147483648})",
+        R"({"count":-2147483649})",
+        R"({"count":12345678901})",
+        R"({"count":-99999999999999999999,"precise":99999999999999999999})",
+        R"({"ratio":16777217,"precise":9999999999})",
+        R"({"count":01})",
+        R"({"count":-})",
+        R"({"count":1.0,"version":1e2})",
+        R"({"count":1.5})",
+        R"({"count":1,"count":2})",
+        R"({"count":1,"unknown":2})",
+        R"({"count":"1"})",
+        R"({"flag":1})",
+        R"({"flag":tru})",
+        R"({"flag":truex})",
+        R"({"name":null})",
+        R"({"name":"tab\there"})",
+        R"({"name":"caf\u00e9"})",
+        "{\"name\":\"caf\xC3\xA9\"}",
+        "{\"name\":\"\xC3\"}",
+        "{\"name\":\"a\tb\"}",
+        R"({"mood":0})",
+        R"({"hidden":1})",
+        R"({"count":1,})",
+        R"({"count":1} x)",
+        R"({"count":1)",
+        R"({"count" 1})",
+        R"({count:1})",
+        R"([1])",
+        "",
+        "\xEF\xBB\xBF{\"count\":4}",
+    };
+    for (const char* text : texts) {
+        Everything quick = Filled();
+        const Status quickRead = Json::FromJson(text, quick);
+        Everything general = Filled();
+        Status generalRead;
+        if (Result<JsonDocument> doc = JsonDocument::Parse(text))
+            generalRead = Json::Read(*doc, doc->root(), TypeOf<Everything>(), &general);
+        else
+            generalRead = std::move(doc.error());
+        EXPECT_EQ(JsonErrorOf(quickRead), JsonErrorOf(generalRead)) << text;
+        if (!quickRead && !generalRead) {
+            EXPECT_EQ(quickRead.error().ToString(), generalRead.error().ToString()) << text;
+        }
+        EXPECT_EQ(Compact(quick), Compact(general)) << text;
+    }
+}

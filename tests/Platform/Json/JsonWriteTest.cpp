@@ -149,8 +149,18 @@ TEST(JsonWrite, StringsUseStandardEscapesAndRawUtf8) {
         {std::string("nul\0byte", 8), R"("nul\u0000byte")"},
         {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
         {R"({"level":3})", R"("{\"level\":3}")"},  // a record's JSON kept as text inside a string
+        // Longer texts are scanned eight bytes at a time: escapes at and beside those steps.
+        {"01234567\"89abcdef01234567\\", R"("01234567\"89abcdef01234567\\")"},
+        {"\n0123456789abcdef0123456\t", R"("\n0123456789abcdef0123456\t")"},
+        {"0123456\x1f"
+         "89abcdef01234\x01",
+         "\"0123456\\u001f89abcdef01234\\u0001\""},
+        {"0123456789abcdef0123456789", R"("0123456789abcdef0123456789")"},
     };
     for (const Case& c : cases) {
+        std::string appended = "[";
+        ASSERT_TRUE(Json::AppendString(appended, c.value));
+        EXPECT_EQ(appended, "[" + c.json);
         StringBox box;
         box.s = c.value;
         Result<std::string> r = Json::ToJson(box);
