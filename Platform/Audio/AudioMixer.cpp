@@ -95,7 +95,8 @@ std::string AudioMixer::ToText() const {
     for (size_t i = 0; i < parameters_.size(); ++i) {
         out += i ? "," : "";
         Json::AppendString(out, parameters_[i].name);
-        out += ":" + Json::NumberText(parameters_[i].defaultValue);
+        out += ':';
+        out += Json::NumberText(parameters_[i].defaultValue);
     }
     return out + "}}";
 }

@@ -146,7 +146,9 @@ struct WriteFault {
         path = path.empty() ? std::string(key) : std::string(key) + (path[0] == '[' ? "" : ".") + path;
     }
     void Under(size_t index) {
-        path = "[" + std::to_string(index) + "]" + (path.empty() || path[0] == '[' ? "" : ".") + path;
+        std::string step = std::to_string(index);
+        step.insert(0, 1, '[').append(path.empty() || path[0] == '[' ? "]" : "].").append(path);
+        path = std::move(step);
     }
 };
 

@@ -248,7 +248,7 @@ void Preferences::Load() {
     ParseResult r = ParseFile(*text, s.entries);
     if (!r.damaged.empty()) {
         // The next save replaces the file: keep what was there for whoever wants to look at it.
-        std::string copy = std::string(kFileName) + ".damaged";
+        const std::string copy = std::string(kFileName).append(".damaged");
         const bool kept = Files::WriteText(copy, *text).ok();
         Log::Warning(
             "[Prefs] The preferences file '{0}' is damaged ({1}); starting with empty preferences{2}.",

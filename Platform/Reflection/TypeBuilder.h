@@ -20,6 +20,8 @@
 // TypeInfo), GlmReflect.h (GLM types), Registration.h (registering by name), Reflected.h (macros).
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -35,6 +37,46 @@
 #include "Platform/Reflection/ValueTraits.h"
 
 namespace platform {
+
+namespace detail {
+
+// A data member's place in its object. A pointer to a data member is that byte offset in the C++
+// ABI both of our compilers use (Itanium); the field accessors below are then made once per member
+// type, not once per member, which keeps every `Reflect` body small to compile.
+template <class T, class M>
+std::ptrdiff_t MemberOffset(M T::*member) {
+    static_assert(sizeof(member) == sizeof(std::ptrdiff_t), "a data member pointer is its offset");
+    return std::bit_cast<std::ptrdiff_t>(member);
+}
+
+// The accessors of a field of type `M` at `offset` bytes into its object.
+template <class M>
+struct MemberAccess {
+    static M& At(void* obj, std::ptrdiff_t offset) {
+        return *reinterpret_cast<M*>(static_cast<char*>(obj) + offset);
+    }
+    static const M& At(const void* obj, std::ptrdiff_t offset) {
+        return *reinterpret_cast<const M*>(static_cast<const char*>(obj) + offset);
+    }
+    static void Fill(FieldInfo& f, std::ptrdiff_t offset) {
+        f.type = TypeOf<M>();
+        if constexpr (HasValueTraits<M>) {
+            f.get = [offset](const void* obj) { return ValueTraits<M>::To(At(obj, offset)); };
+            f.set = [offset](void* obj, const Value& v) { return ValueTraits<M>::From(v, At(obj, offset)); };
+        }
+        f.address = [offset](void* obj) -> void* { return &At(obj, offset); };
+        f.direct = !IsSharedPtr<M>::value;
+        if constexpr (std::is_copy_assignable_v<M>) {
+            f.copy = [offset](void* dst, const void* src, const RefRemap& remap) {
+                M& d = At(dst, offset);
+                d = At(src, offset);
+                RemapRefs(d, remap);
+            };
+        }
+    }
+};
+
+}  // namespace detail
 
 template <class T>
 class TypeBuilder {
@@ -63,25 +105,8 @@ public:
     TypeBuilder& Field(std::string name, M T::*member, bool isPublic = true) {
         FieldInfo f;
         f.name = std::move(name);
-        f.type = TypeOf<M>();
         f.isPublic = isPublic;
-        if constexpr (HasValueTraits<M>) {
-            f.get = [member](const void* obj) {
-                return ValueTraits<M>::To(static_cast<const T*>(obj)->*member);
-            };
-            f.set = [member](void* obj, const Value& v) {
-                return ValueTraits<M>::From(v, static_cast<T*>(obj)->*member);
-            };
-        }
-        f.address = [member](void* obj) -> void* { return &(static_cast<T*>(obj)->*member); };
-        f.direct = !detail::IsSharedPtr<M>::value;
-        if constexpr (std::is_copy_assignable_v<M>) {
-            f.copy = [member](void* dst, const void* src, const RefRemap& remap) {
-                M& d = static_cast<T*>(dst)->*member;
-                d = static_cast<const T*>(src)->*member;
-                RemapRefs(d, remap);
-            };
-        }
+        detail::MemberAccess<M>::Fill(f, detail::MemberOffset(member));
         info_.fields.push_back(std::move(f));
         return *this;
     }

@@ -42,7 +42,7 @@ Value ToValue(const LuaValue& v) {
 // "<op> <value> [+- <tolerance>]" at the end of an expect line, compared with `have`.
 ScriptOutcome ExpectValue(ScriptLine& line, const Value& have, const std::string& shown, const char* usage) {
     std::string opText;
-    if (!line.Next(opText)) return line.Fail(std::string("write ") + usage);
+    if (!line.Next(opText)) return line.Fail(std::string("write ").append(usage));
     Result<Op> op = ScriptCompare::ParseOp(opText);
     if (!op) return line.Fail(std::move(op.error()));
     Result<ScriptCompare::Expected> expected = ScriptCompare::SplitTolerance(line.Rest(), *op);
@@ -69,7 +69,7 @@ ScriptOutcome SetVariable(ScriptLine& line) {
 ScriptOutcome ExpectVariable(ScriptLine& line) {
     const char* usage = "expect variable <Name> <op> <value>";
     std::string name;
-    if (!line.Next(name)) return line.Fail(std::string("write ") + usage);
+    if (!line.Next(name)) return line.Fail(std::string("write ").append(usage));
     LuaValue v = DialogueManager::GetVariable(name);
     return ExpectValue(line, ToValue(v), "the variable is " + v.ToText(), usage);
 }
@@ -182,7 +182,7 @@ ScriptOutcome SetMixer(ScriptLine& line) {
     if (!mixer) return line.Fail(std::move(mixer.error()));
     double db;
     if (!line.Next(eq) || eq != "=" || !line.Next(valueText) || !line.AtEnd())
-        return line.Fail(std::string("write ") + usage);
+        return line.Fail(std::string("write ").append(usage));
     if (!ScriptValues::ParseDouble(valueText, db))
         return line.Fail(Quoted(valueText) + " is not a number of dB");
     (*mixer)->SetFloat(parameter, static_cast<float>(db));

@@ -101,7 +101,7 @@ TEST(LuaSandboxTest, HostileConditionsAreFalseLoggedOnceAndChangeNothing) {
         "string.dump(print)",
         "math.random() >= 0",
         ")(",
-        std::string(LuaSandbox::kMaxConditionLength + 1, ' ') + "true",
+        std::string(LuaSandbox::kMaxConditionLength + 1, ' ').append("true"),
     };
     for (const std::string& text : hostile) {
         EXPECT_FALSE(lua.Evaluate(text)) << text;

@@ -202,7 +202,7 @@ TEST(Files, AssetsFolderAndJoin) {
     }
     {
         ScopedEnv a("GAME_ASSETS_DIR", nullptr);
-        EXPECT_EQ(Files::AssetsFolder(), std::string(GAME_SOURCE_DIR) + "/Assets");
+        EXPECT_EQ(Files::AssetsFolder(), std::string(GAME_SOURCE_DIR "/Assets"));
     }
     struct Case {
         const char* a;

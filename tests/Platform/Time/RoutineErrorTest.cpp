@@ -16,15 +16,15 @@ class Flow : public Behaviour {
     PLATFORM_OBJECT(Flow, Behaviour)
 public:
     Routine Child() {
-        Record().push_back("child waits");
+        Record().emplace_back("child waits");
         co_await NextFrame();
-        Record().push_back("child throws");
+        Record().emplace_back("child throws");
         throw std::runtime_error("child broke");
     }
     Routine Parent() {
-        Record().push_back("parent begins");
+        Record().emplace_back("parent begins");
         co_await Child();
-        Record().push_back("after the child");  // never reached
+        Record().emplace_back("after the child");  // never reached
     }
     Routine ImmediateChild() {
         throw std::runtime_error("at once");
@@ -32,18 +32,18 @@ public:
     }
     Routine ParentOfImmediate() {
         co_await ImmediateChild();
-        Record().push_back("after the immediate child");  // never reached
+        Record().emplace_back("after the immediate child");  // never reached
     }
     Routine Ticks() {
         for (int i = 0; i < 3; ++i) {
-            Record().push_back("tick " + std::to_string(i));
+            Record().emplace_back("tick " + std::to_string(i));
             co_await NextFrame();
         }
     }
     Routine BadCondition() {
         auto broken = []() -> bool { throw std::runtime_error("condition broke"); };
         co_await WaitUntil(broken);
-        Record().push_back("after the condition");  // never reached
+        Record().emplace_back("after the condition");  // never reached
     }
 };
 void Flow::Reflect(TypeBuilder<Flow>&) {}

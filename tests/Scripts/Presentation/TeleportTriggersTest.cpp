@@ -34,9 +34,10 @@ protected:
         destination->SetPosition(kDestination);
         destination->SetRotation(EulerToQuat({0, 90, 0}));
         teleport->target = destination;
-        teleport->onBeforeTeleport.AddListener([] { Record().push_back("before"); });
+        teleport->onBeforeTeleport.AddListener([] { Record().emplace_back("before"); });
         teleport->onTeleported.AddListener([this] {
-            Record().push_back(animator->enabled() ? "teleported, animator on" : "teleported, animator off");
+            Record().emplace_back(animator->enabled() ? "teleported, animator on"
+                                                      : "teleported, animator off");
         });
 
         SceneObject* p = world().CreateObject("Player");

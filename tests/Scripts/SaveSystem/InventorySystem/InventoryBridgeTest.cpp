@@ -79,10 +79,10 @@ TEST_F(InventoryBridgeTest, AMasterThatNeverGetsReadyHoldsTheLoadUntilTheTimeOut
 }
 
 TEST_F(InventoryBridgeTest, AMasterThatCannotSaveOrLoadWarnsAndTheOthersGoOn) {
-    MakeRoom(false, std::string(kExtra) + R"(,
+    MakeRoom(false, std::string(kExtra).append(R"(,
         {"name": "Broken", "components": [
             {"type": "Packwarden.Inventory"},
-            {"type": "Packwarden.Packwarden", "fields": {"saveName": "../Broken", "RegisteredItems": [{"name": "Sword"}]}}]})");
+            {"type": "Packwarden.Packwarden", "fields": {"saveName": "../Broken", "RegisteredItems": [{"name": "Sword"}]}}]})"));
     Frames(1);
     manager()->SaveGame();
     EXPECT_TRUE(log().Contains(LogLevel::Warning, "[InventorySaveBridge] Save failed on Broken: "));
