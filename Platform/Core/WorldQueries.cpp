@@ -36,7 +36,9 @@ bool World::InSceneOrder(const Component* a, const Component* b) {
 std::vector<Component*> World::FindObjectsByType(const TypeInfo* type, bool includeInactive) {
     std::vector<Component*> out;
     ForEachOfType(type, includeInactive, [&](Component* c) { out.push_back(c); });
-    std::sort(out.begin(), out.end(), InSceneOrder);
+    // The type index mostly holds its components in scene order already: a check is one pass.
+    if (!std::is_sorted(out.begin(), out.end(), InSceneOrder))
+        std::sort(out.begin(), out.end(), InSceneOrder);
     return out;
 }
 
