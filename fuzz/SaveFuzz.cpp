@@ -1,8 +1,8 @@
-// The save loader on any bytes as "save.json": the record reader reads the save file (a refused
-// text leaves the record as it was; an accepted one writes, reads and writes again to the same
-// bytes), and the save file's own writer gives the record writer's bytes in both layouts. Then the
-// saveable components of the player read every record's stored state: a state they refuse leaves
-// them as they were.
+// The save loader on any bytes as "save.json": the restore's reader gives the record reader's
+// result (from a new record); the record reader reads the save file (a refused text leaves the
+// record as it was; an accepted one writes, reads and writes again to the same bytes), and the save
+// file's own writer gives the record writer's bytes in both layouts. Then the saveable components
+// of the player read every record's stored state: a state they refuse leaves them as they were.
 #include <string>
 
 #include "FuzzSupport.h"
@@ -16,6 +16,7 @@
 
 using namespace platform;
 using RPG::SaveSystem::ISaveable;
+using RPG::SaveSystem::LoadedSave;
 using RPG::SaveSystem::RpgGameSaveData;
 using RPG::SaveSystem::SaveFileIO;
 
@@ -56,11 +57,32 @@ void RestoreStates(const RpgGameSaveData& save) {
     }
 }
 
+// The restore's reader (views of the records, or the general reader where it cannot view them)
+// gives what the record reader gives from a new record, a refusal and its message included.
+void CompareRestoreReader(std::string_view text) {
+    RpgGameSaveData expected;
+    const Status general = SaveFileIO::ParseSave(text, expected);
+    LoadedSave save;
+    const Status loaded = SaveFileIO::ParseLoadedSave(std::string(text), save);
+    fuzz::Require(loaded.ok() == general.ok(), "the restore's reader and the record reader disagree");
+    if (!general) {
+        fuzz::Require(loaded.error().ToString() == general.error().ToString() && save.objects.empty(),
+                      "the restore's reader refused the save differently");
+        return;
+    }
+    RpgGameSaveData seen = save.data;
+    seen.objects.clear();
+    for (const LoadedSave::Object& o : save.objects)
+        seen.objects.push_back({std::string(o.id), std::string(o.componentType), std::string(o.jsonState)});
+    fuzz::Require(Written(seen) == Written(expected), "the restore's reader read other records");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::QuietLog();
     const std::string_view text = fuzz::AsText(data, size);
+    CompareRestoreReader(text);
     RpgGameSaveData save;
     save.sceneName = "Untouched";
     save.collectedPickupIDs = {"kept"};

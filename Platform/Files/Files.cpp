@@ -269,10 +269,16 @@ Result<std::string> Files::ReadFileAt(const std::string& path) {
         return Failure(fs::exists(path, ec) ? FileError::Unreadable : FileError::Missing, path);
     std::ifstream in(path, std::ios::binary);
     if (!in) return Failure(FileError::Unreadable, path);
-    // Read in large blocks: a character-wise copy costs more than the disk for save-sized files.
+    // Read straight into the text, leaving room after it for a parser's padding (a JSON document
+    // then takes the text over without copying it); a file that grew meanwhile is read on in blocks.
     std::string text;
     const auto size = fs::file_size(path, ec);
-    if (!ec) text.reserve(static_cast<size_t>(size));
+    if (!ec) {
+        text.reserve(static_cast<size_t>(size) + kReadPadding);
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), static_cast<std::streamsize>(size));
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
     char block[1 << 16];
     while (in.read(block, sizeof block) || in.gcount() > 0)
         text.append(block, static_cast<size_t>(in.gcount()));

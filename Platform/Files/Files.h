@@ -89,8 +89,10 @@ public:
 
     // True for an existing regular file.
     static bool Exists(std::string_view name);
-    // The whole file, byte for byte; `InvalidName`, `Missing` or `Unreadable` otherwise.
+    // The whole file, byte for byte; `InvalidName`, `Missing` or `Unreadable` otherwise. The text
+    // has `kReadPadding` bytes of capacity beyond its size, which a parser may read past its end.
     static Result<std::string> ReadText(std::string_view name);
+    static constexpr size_t kReadPadding = 64;
     // A whole file given by its full path (assets, scripts), byte for byte; `Missing` or
     // `Unreadable` otherwise. For data chosen by the program, not by game data.
     static Result<std::string> ReadFileAt(const std::string& path);

@@ -375,13 +375,14 @@ Status FieldReader::ReadList(const JsonValue& n, const TypeInfo* t, Sink sink, c
 }
 
 Status FieldReader::Members(const JsonValue& object, const TypeInfo* type, void* instance,
-                            const FieldPath* where, bool inPlace) {
+                            const FieldPath* where, bool inPlace, std::string_view leftOut) {
     const DataMembers& table = DataMembers::Of(type);
     size_t hint = 0, place = 0;
     for (const JsonValue& m : object.members()) {
         ++place;
         if (m.shadowed()) continue;
         const std::string_view key = m.key();
+        if (!leftOut.empty() && key == leftOut) continue;
         const DataMember* d =
             rules_.sceneMembers ? table.FindAny(key, place - 1) : table.FindRecordField(key, hint);
         if (!d && !rules_.unknownKeysFail) continue;
@@ -420,7 +421,7 @@ Status FieldReader::Member(const JsonValue& m, const DataMembers& table, const D
     if (d->property && !d->property->CanWrite())
         return Fail(m, JsonError::Unsupported, "the property is read-only", here);
     if (instance && (inPlace ? d->inPlace : d->plainInPlace))
-        return Read(m, t, At{d->field->address(instance)}, here, present);
+        return Read(m, t, At{d->field->AddressIn(instance)}, here, present);
     if (d->field && !d->field->set)
         return Fail(m, JsonError::Unsupported, "a " + TypeLabel(t) + " cannot be set from data", here);
     if (!instance) return Read(m, t, Dry{}, here, present);
@@ -436,7 +437,8 @@ Status FieldReader::Member(const JsonValue& m, const DataMembers& table, const D
     return {};
 }
 
-Status FieldReader::ReadRecord(const JsonValue& object, const TypeInfo* type, void* record) {
+Status FieldReader::ReadRecord(const JsonValue& object, const TypeInfo* type, void* record,
+                               std::string_view leftOut) {
     if (!object.IsObject()) {
         DataError e =
             Fail(object, JsonError::NotAnObject, JsonErrorText(JsonError::NotAnObject), FieldPath{});
@@ -448,15 +450,15 @@ Status FieldReader::ReadRecord(const JsonValue& object, const TypeInfo* type, vo
         // One pass straight into the record, from a copy of which a failure puts every field back
         // (cheaper than checking first: the record read into is mostly new or small).
         const std::shared_ptr<void> before = type->cloneRecord(record);
-        Status s = Members(object, type, record, nullptr, true);
+        Status s = Members(object, type, record, nullptr, true, leftOut);
         if (!s) {
             const RefRemap none;
             for (const DataMember& m : table.record) m.field->copy(record, before.get(), none);
         }
         return s;
     }
-    if (Status s = Members(object, type, nullptr, nullptr, false); !s) return s;
-    return Members(object, type, record, nullptr, !rules_.sceneMembers);
+    if (Status s = Members(object, type, nullptr, nullptr, false, leftOut); !s) return s;
+    return Members(object, type, record, nullptr, !rules_.sceneMembers, leftOut);
 }
 
 Status FieldReader::CheckMembers(const JsonValue& object, const TypeInfo* type, const FieldPath& where) {

@@ -91,7 +91,9 @@ public:
     // object); on a failure the record is as it was: a record whose fields can all be copied is
     // read straight into and copied back from a copy of itself on a failure; any other is checked
     // whole before anything is written. Record rules read in place wherever the storage allows.
-    Status ReadRecord(const JsonValue& object, const TypeInfo* type, void* record);
+    // A member of `object` named `leftOut` is neither checked nor read (its reader takes it).
+    Status ReadRecord(const JsonValue& object, const TypeInfo* type, void* record,
+                      std::string_view leftOut = {});
     // The members of `object` as fields of `type`, checked without an instance. `where` names
     // the record for paths ("SpawnZone").
     Status CheckMembers(const JsonValue& object, const TypeInfo* type, const FieldPath& where);
@@ -135,7 +137,7 @@ private:
     Status ReadList(const JsonValue& n, const TypeInfo* t, Sink sink, const FieldPath& w, bool& present);
     // `instance` null: checking.
     Status Members(const JsonValue& object, const TypeInfo* type, void* instance, const FieldPath* where,
-                   bool inPlace);
+                   bool inPlace, std::string_view leftOut = {});
     Status Member(const JsonValue& m, const DataMembers& table, const DataMember* d, const TypeInfo* type,
                   void* instance, const FieldPath& here, bool inPlace);
 

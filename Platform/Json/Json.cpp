@@ -179,7 +179,7 @@ public:
             NewLine(depth);
             out.Put(table.recordKeys[i]);
             out.Put(indented_ ? std::string_view(": ") : std::string_view(":"));
-            if (m.inPlace ? !ItemAt(f->address(const_cast<void*>(data)), f->type, depth)
+            if (m.inPlace ? !ItemAt(f->AddressIn(const_cast<void*>(data)), f->type, depth)
                           : !Item(v, f->type, depth)) {
                 fault.Under(m.name);
                 return false;
@@ -426,7 +426,7 @@ private:
     bool Apply(void* record) const {
         for (size_t i = 0; i < count_; ++i) {
             const Staged& s = staged_[i];
-            void* at = s.member->field->address(record);
+            void* at = s.member->field->AddressIn(record);
             switch (s.member->field->type->kind) {
                 case TypeKind::Bool:
                     *static_cast<bool*>(at) = s.number != 0;

@@ -412,7 +412,9 @@ Result<JsonDocument> JsonDocument::Parse(std::string_view text, int maxDepth) {
     return doc;
 }
 
-Status JsonDocument::Reparse(std::string_view text, int maxDepth) {
+static_assert(JsonDocument::kPadding >= simdjson::SIMDJSON_PADDING);
+
+void JsonDocument::Clear() {
     if (!storage_) storage_ = std::make_unique<Storage>();
     Storage& s = *storage_;
     s.values.Reset();
@@ -422,10 +424,28 @@ Status JsonDocument::Reparse(std::string_view text, int maxDepth) {
     s.indexed = false;
     s.lines.clear();
     s.duplicates.clear();
+}
+
+Status JsonDocument::Reparse(std::string_view text, int maxDepth) {
+    Clear();
+    std::string& source = storage_->source;
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    s.source.reserve(text.size() + simdjson::SIMDJSON_PADDING);
-    s.source.assign(text);
-    if (IsBlank(text)) return MakeJsonError(JsonError::Empty, "the text is empty");
+    source.reserve(text.size() + kPadding);
+    source.assign(text);
+    return Build(maxDepth);
+}
+
+Status JsonDocument::Reparse(std::string&& text, int maxDepth) {
+    Clear();
+    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    if (text.capacity() < text.size() + kPadding) text.reserve(text.size() + kPadding);
+    storage_->source = std::move(text);
+    return Build(maxDepth);
+}
+
+Status JsonDocument::Build(int maxDepth) {
+    Storage& s = *storage_;
+    if (IsBlank(s.source)) return MakeJsonError(JsonError::Empty, "the text is empty");
 
     // One parser per thread, grown as needed: setting one up costs more than parsing a small text.
     // The tree keeps nothing of the parser's, so the parser is free again once `Fill` returns.

@@ -35,6 +35,10 @@ public:
     // Replaces this document with the tree of `text`, reusing its storage (for readers that parse
     // many small texts); on failure the document is empty (a null root).
     Status Reparse(std::string_view text, int maxDepth = kMaxDepth);
+    // The same for a text handed over: kept without a copy when it has room for the parser's
+    // padding after it (`kPadding` bytes of capacity beyond its size; `Files::ReadText` leaves them).
+    Status Reparse(std::string&& text, int maxDepth = kMaxDepth);
+    static constexpr size_t kPadding = 64;
 
     const JsonValue& root() const;
     // The text as parsed (after a byte-order mark).
@@ -58,6 +62,9 @@ public:
 
 private:
     friend class JsonTreeBuilder;
+    void Clear();
+    // The tree of the text in the storage.
+    Status Build(int maxDepth);
     struct Storage;
     std::unique_ptr<Storage> storage_;
 };

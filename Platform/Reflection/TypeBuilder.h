@@ -65,6 +65,7 @@ struct MemberAccess {
             f.set = [offset](void* obj, const Value& v) { return ValueTraits<M>::From(v, At(obj, offset)); };
         }
         f.address = [offset](void* obj) -> void* { return &At(obj, offset); };
+        f.offset = offset;
         f.direct = !IsSharedPtr<M>::value;
         if constexpr (std::is_copy_assignable_v<M>) {
             f.copy = [offset](void* dst, const void* src, const RefRemap& remap) {

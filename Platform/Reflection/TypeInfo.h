@@ -6,6 +6,7 @@
 // instance and/or static.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,6 +51,12 @@ struct FieldInfo {
     std::function<Value(const void* instance)> get;
     std::function<bool(void* instance, const Value& v)> set;  // false: the value does not fit
     std::function<void*(void* instance)> address;             // the member itself
+    // The member's byte offset in its object when it is a data member of it, else -1.
+    std::ptrdiff_t offset = -1;
+    // `address` without the call when the offset is known.
+    void* AddressIn(void* instance) const {
+        return offset >= 0 ? static_cast<char*>(instance) + offset : address(instance);
+    }
     // The member is stored as `type` names it (a record held by value, not through a shared
     // pointer): readers and writers may go through `address` instead of boxing a `Value`.
     bool direct = false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <typeinfo>
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/World.h"
@@ -24,10 +25,12 @@
 
 using namespace platform;
 using RPG::SaveSystem::ISaveable;
+using RPG::SaveSystem::LoadedSave;
 using RPG::SaveSystem::ReadOutcome;
 using RPG::SaveSystem::SaveFileIO;
 using RPG::SaveSystem::SaveID;
 using ObjectRecord = RPG::SaveSystem::RpgGameSaveData::ObjectRecord;
+using SavedObject = LoadedSave::Object;
 
 namespace {
 
@@ -104,38 +107,64 @@ private:
     size_t last_ = 0;
 };
 
+// A component's `ISaveable`, or null. The distance between the two parts of one object is the
+// same for every object of one most-derived class, so it is found by one `dynamic_cast` per class
+// in a row of records (a failed cast compares class names base by base, on every call).
+class SaveableOf {
+public:
+    ISaveable* operator()(Component* c) {
+        if (!c) return nullptr;
+        const std::type_info& type = typeid(*c);
+        if (!class_ || *class_ != type) {
+            class_ = &type;
+            ISaveable* s = dynamic_cast<ISaveable*>(c);
+            saveable_ = s != nullptr;
+            offset_ = s ? reinterpret_cast<const char*>(s) - reinterpret_cast<const char*>(c) : 0;
+        }
+        return saveable_ ? reinterpret_cast<ISaveable*>(reinterpret_cast<char*>(c) + offset_) : nullptr;
+    }
+
+private:
+    const std::type_info* class_ = nullptr;
+    bool saveable_ = false;
+    std::ptrdiff_t offset_ = 0;
+};
+
 // Hands one record's state to its component, when the record still matches one.
-void RestoreRecord(ObjectRecord& record, const TypeInfo* type, SaveIdIndex& index) {
+void RestoreRecord(const SavedObject& record, const TypeInfo* type, SaveIdIndex& index, SaveableOf& cast) {
     SaveID* sid = index.Find(record.id);
     if (!sid) return;
-    auto* saveable = dynamic_cast<ISaveable*>(sid->sceneObject()->GetComponent(type));
+    ISaveable* saveable = cast(sid->sceneObject()->GetComponent(type));
     if (!saveable) return;
-    if (!saveable->RestoreState(Value(std::move(record.jsonState))))
+    if (!saveable->RestoreState(Value(std::string(record.jsonState))))
         Log::Warning("[Save] The stored state of {0} on '{1}' could not be read; it was left as it was.",
                      type->name, sid->name());
 }
 
 // Every record but the poses in file order, then the pose records in file order. A pose record is
 // matched to its component only when its turn comes, after the other states have been applied.
-void RestoreRecords(std::vector<ObjectRecord>& records, SaveIdIndex& index) {
+void RestoreRecords(const std::vector<SavedObject>& records, SaveIdIndex& index) {
     const TypeInfo* poseType = TypeOf<SaveablePlayerTransform>();
-    std::vector<std::pair<ObjectRecord*, const TypeInfo*>> poses;
+    std::vector<std::pair<const SavedObject*, const TypeInfo*>> poses;
     // Records of one class usually follow each other: the last lookup is kept.
-    const std::string* lastName = nullptr;
+    std::string_view lastName;
     const TypeInfo* lastType = nullptr;
-    for (ObjectRecord& record : records) {
+    bool looked = false;
+    SaveableOf cast;
+    for (const SavedObject& record : records) {
         if (SaveID::IsBlank(record.id) || SaveID::IsBlank(record.componentType)) continue;
-        if (!lastName || *lastName != record.componentType) {
-            lastName = &record.componentType;
+        if (!looked || lastName != record.componentType) {
+            looked = true;
+            lastName = record.componentType;
             lastType = TypeRegistry::FindByQualifiedName(record.componentType);
         }
         if (!lastType) continue;
         if (lastType->IsSubclassOf(poseType))
             poses.emplace_back(&record, lastType);
         else
-            RestoreRecord(record, lastType, index);
+            RestoreRecord(record, lastType, index, cast);
     }
-    for (auto& [record, type] : poses) RestoreRecord(*record, type, index);
+    for (auto& [record, type] : poses) RestoreRecord(*record, type, index, cast);
 }
 
 }  // namespace
@@ -250,9 +279,9 @@ void GameSaveManager::LoadGame() {
     }
     BlockGate();
     BeginLoad();
-    RpgGameSaveData data;
+    auto save = std::make_unique<LoadedSave>();
     std::string why;
-    switch (SaveFileIO::ReadSave(fileName, data, &why)) {
+    switch (SaveFileIO::LoadSave(fileName, *save, &why)) {
         case ReadOutcome::Missing:
             if (std::error_code ec; std::filesystem::is_directory(FullPath(), ec))
                 Log::Warning("[Save] {0} is a folder, not a save file; nothing was loaded.", FullPath());
@@ -271,23 +300,22 @@ void GameSaveManager::LoadGame() {
         case ReadOutcome::Ok:
             break;
     }
-    if (saveSceneName && !SaveID::IsBlank(data.sceneName) &&
-        data.sceneName != SceneManager::ActiveSceneName()) {
-        if (!SceneRegistry::SceneExists(data.sceneName)) {
-            Log::Warning("[Save] The saved scene '{0}' is not in this game; nothing was loaded.",
-                         data.sceneName);
+    const std::string& savedScene = save->data.sceneName;
+    if (saveSceneName && !SaveID::IsBlank(savedScene) && savedScene != SceneManager::ActiveSceneName()) {
+        if (!SceneRegistry::SceneExists(savedScene)) {
+            Log::Warning("[Save] The saved scene '{0}' is not in this game; nothing was loaded.", savedScene);
             ReopenGate();
             EndLoad();
             return;
         }
-        std::string sceneName = data.sceneName;
-        StartRoutine(LoadSceneThenRestore(std::move(sceneName), std::move(data)));
+        std::string sceneName = savedScene;
+        StartRoutine(LoadSceneThenRestore(std::move(sceneName), std::move(save)));
         return;
     }
-    Restore(data);
+    Restore(*save);
 }
 
-Routine GameSaveManager::LoadSceneThenRestore(std::string sceneName, RpgGameSaveData data) {
+Routine GameSaveManager::LoadSceneThenRestore(std::string sceneName, std::unique_ptr<LoadedSave> save) {
     AsyncOperationPtr op = SceneManager::LoadAsync(sceneName, LoadMode::Single);
     for (;;) {
         const bool done = !op || op->isDone;
@@ -300,10 +328,11 @@ Routine GameSaveManager::LoadSceneThenRestore(std::string sceneName, RpgGameSave
         EndLoad();
         co_return;
     }
-    Restore(data);
+    Restore(*save);
 }
 
-void GameSaveManager::Restore(RpgGameSaveData& data) {
+void GameSaveManager::Restore(const LoadedSave& save) {
+    const RpgGameSaveData& data = save.data;
     BlockGate();
     if (!DialogueSystemSaveBridge::Restore(data.dialogueSystem.get()))
         Log::Warning("[Save] The dialogue package refused the saved dialogue state; it stays as it was.");
@@ -318,7 +347,7 @@ void GameSaveManager::Restore(RpgGameSaveData& data) {
         if (Ref<SaveablePickupCollected> live = pickup) live->RefreshFromSave();
 
     SaveIdIndex index;
-    RestoreRecords(data.objects, index);
+    RestoreRecords(save.objects, index);
 
     std::vector<Ref<SaveablePlayerTransform>> poses;
     for (SaveablePlayerTransform* pose : world()->FindObjectsByType<SaveablePlayerTransform>(true))

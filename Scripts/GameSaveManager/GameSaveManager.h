@@ -30,6 +30,7 @@
 // its stored state changes nothing and gives a warning, and the restore goes on.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -43,6 +44,10 @@
 #include "Scripts/SaveSystem/RpgGameSaveData.h"
 #include "Scripts/SaveSystem/SaveID.h"
 #include "Scripts/SaveSystem/SaveablePlayerTransform.h"
+
+namespace RPG::SaveSystem {
+struct LoadedSave;
+}  // namespace RPG::SaveSystem
 
 class GameSaveManager : public platform::Behaviour {
     PLATFORM_OBJECT(GameSaveManager, platform::Behaviour)
@@ -91,9 +96,9 @@ private:
 
     std::string FullPath() const;
     const RpgGameSaveData& Capture();
-    // Takes the records' state texts out of `data` as it hands them over.
-    void Restore(RpgGameSaveData& data);
-    platform::Routine LoadSceneThenRestore(std::string sceneName, RpgGameSaveData data);
+    void Restore(const RPG::SaveSystem::LoadedSave& save);
+    platform::Routine LoadSceneThenRestore(std::string sceneName,
+                                           std::unique_ptr<RPG::SaveSystem::LoadedSave> save);
     // Ends the load once the inventories are back and the `poses` have been applied.
     platform::Routine ReloadInventoriesThenEndLoad(std::vector<platform::Ref<SaveablePlayerTransform>> poses);
     void WriteMark(SaveID* sid, const platform::TypeInfo* componentType);

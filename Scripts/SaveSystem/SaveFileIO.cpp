@@ -5,6 +5,7 @@
 
 #include "Platform/Core/Log.h"
 #include "Platform/Files/Files.h"
+#include "Platform/Json/FieldReader.h"
 
 using namespace platform;
 
@@ -55,10 +56,74 @@ ReadOutcome SaveFileIO::ReadRecord(std::string_view fileName, const TypeInfo* ty
 
 namespace {
 using ObjectRecord = RpgGameSaveData::ObjectRecord;
+
+static_assert(Files::kReadPadding >= JsonDocument::kPadding, "a read save is parsed where it is");
+
+// The records of `list` (the "objects" member, or null when there is none) as views, when each is
+// an object whose fields are strings or null, as the record reader would read them: a missing
+// field is blank, null reads blank, the last of a repeated key wins, other keys are ignored.
+// False for anything else, which the general reader then reads (or refuses) itself.
+bool ViewObjects(const JsonValue* list, std::vector<LoadedSave::Object>& out) {
+    out.clear();
+    if (!list) return true;
+    if (!list->IsArray()) return false;
+    out.reserve(list->items().size());
+    for (const JsonValue& item : list->items()) {
+        if (!item.IsObject()) return false;
+        LoadedSave::Object& o = out.emplace_back();
+        for (const JsonValue& m : item.members()) {
+            const std::string_view key = m.key();
+            std::string_view* field = key == "id"              ? &o.id
+                                      : key == "componentType" ? &o.componentType
+                                      : key == "jsonState"     ? &o.jsonState
+                                                               : nullptr;
+            if (!field) continue;
+            if (!m.IsString() && !m.IsNull()) return false;
+            *field = m.AsString();
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 Status SaveFileIO::ParseSave(std::string_view text, RpgGameSaveData& record) {
     return Json::FromJson(text, record);
+}
+
+Status SaveFileIO::ParseLoadedSave(std::string text, LoadedSave& save) {
+    save.data = RpgGameSaveData();
+    save.objects.clear();
+    if (Status parsed = save.document.Reparse(std::move(text)); !parsed) return parsed;
+    const JsonValue& root = save.document.root();
+    const TypeInfo* type = TypeOf<RpgGameSaveData>();
+    FieldReader reader(save.document, FieldRules::Records());
+    if (root.IsObject() && ViewObjects(root.Find("objects"), save.objects) &&
+        reader.ReadRecord(root, type, &save.data, "objects"))
+        return {};
+    save.data = RpgGameSaveData();
+    save.objects.clear();
+    if (Status read = reader.ReadRecord(root, type, &save.data); !read) return read;
+    save.objects.reserve(save.data.objects.size());
+    for (const ObjectRecord& r : save.data.objects)
+        save.objects.push_back({r.id, r.componentType, r.jsonState});
+    return {};
+}
+
+ReadOutcome SaveFileIO::LoadSave(std::string_view fileName, LoadedSave& save, std::string* why) {
+    if (!Files::Exists(fileName)) return ReadOutcome::Missing;
+    Result<std::string> text = Files::ReadText(fileName);
+    if (!text) {
+        if (why) *why = text.error().message;
+        return ReadOutcome::Unreadable;
+    }
+    if (Status read = ParseLoadedSave(std::move(*text), save); !read) {
+        if (why) *why = read.error().ToString();
+        save.data = RpgGameSaveData();
+        save.objects.clear();
+        return ReadOutcome::Invalid;
+    }
+    return ReadOutcome::Ok;
 }
 
 Result<std::string> SaveFileIO::SaveText(const RpgGameSaveData& record, bool indented) {

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Platform/Json/Json.h"
 #include "Scripts/SaveSystem/RpgGameSaveData.h"
@@ -14,6 +15,27 @@
 namespace RPG::SaveSystem {
 
 enum class ReadOutcome { Ok, Missing, Unreadable, Invalid };
+
+// A save file read for a restore: every field but `objects` in `data`, and the object records as
+// views of the parsed text held by `document` (the restore copies only the state texts it hands
+// out). A text whose records the views do not take as they are (a record that is null or of a
+// wrong type, a null list) is read the general way instead: then `data.objects` holds the records
+// and `objects` views them. Either way the outcome is that of `ParseSave` on the same text. Kept
+// where it is made: the views point into it.
+struct LoadedSave {
+    struct Object {
+        std::string_view id;
+        std::string_view componentType;
+        std::string_view jsonState;
+    };
+    RpgGameSaveData data;
+    std::vector<Object> objects;
+    platform::JsonDocument document;
+
+    LoadedSave() = default;
+    LoadedSave(const LoadedSave&) = delete;
+    LoadedSave& operator=(const LoadedSave&) = delete;
+};
 
 class SaveFileIO {
 public:
@@ -42,6 +64,9 @@ public:
     static ReadOutcome ReadSave(std::string_view fileName, RpgGameSaveData& record,
                                 std::string* why = nullptr);
     static platform::Status ParseSave(std::string_view text, RpgGameSaveData& record);
+    // The save file for a restore (above); `save` is left empty unless Ok.
+    static ReadOutcome LoadSave(std::string_view fileName, LoadedSave& save, std::string* why = nullptr);
+    static platform::Status ParseLoadedSave(std::string text, LoadedSave& save);
     // The save file's text, byte for byte what `Json::Write` gives for the record, written without
     // the general writer's per-field values (which copy every string once more).
     static platform::Result<std::string> SaveText(const RpgGameSaveData& record, bool indented);

@@ -6,7 +6,7 @@ using namespace platform;
 
 namespace RPG::SaveSystem {
 
-bool SaveID::IsBlank(const std::string& text) {
+bool SaveID::IsBlank(std::string_view text) {
     for (char c : text)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') return false;
     return true;

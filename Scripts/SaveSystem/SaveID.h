@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "Platform/Core/Component.h"
 
@@ -18,7 +19,7 @@ public:
     // Replaces the id with a new one unconditionally (for designers: a duplicated object).
     void GenerateNewID();
 
-    static bool IsBlank(const std::string& text);
+    static bool IsBlank(std::string_view text);
 
 protected:
     void Awake() override;

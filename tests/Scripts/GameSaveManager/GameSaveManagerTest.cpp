@@ -166,7 +166,8 @@ TEST_F(GameSaveManagerTest, AFolderWhereTheSaveShouldBeIsNamedAsOneOnLoad) {
 TEST_F(GameSaveManagerTest, HostileRecordsAreSkippedOrRefusedAndTheRestGoesOn) {
     MakeRoom();
     Frames(3);
-    // A dialogue string the package refuses: the restore goes on and the gate still reopens.
+    // A dialogue string the package refuses: the restore goes on and the gate still reopens. Records
+    // of a class that is not saveable (the object's `SaveID`) are passed over too.
     WriteSave(R"({"dialogueSystem":{"serialized":"DialogueSave 1\nbroken"},"objects":[
         null,
         {"id":"crate","componentType":")" +
@@ -178,6 +179,7 @@ TEST_F(GameSaveManagerTest, HostileRecordsAreSkippedOrRefusedAndTheRestGoesOn) {
         {"id":"","componentType":")" +
               kProbeType + R"(","jsonState":"{}"},
         {"id":"crate","componentType":"GameSaveManager, Game","jsonState":"{}"},
+        {"id":"crate","componentType":"SaveID, Game","jsonState":"{}"},
         {"id":"player","componentType":")" +
               kProbeType + R"(","jsonState":"{\"value\":\"ok\"}"}]})");
     manager()->LoadGame();

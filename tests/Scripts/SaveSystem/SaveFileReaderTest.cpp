@@ -2,28 +2,33 @@
 // gives the general writer's bytes.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Platform/Json/Json.h"
 #include "Scripts/SaveSystem/SaveFileIO.h"
 
 using namespace platform;
+using RPG::SaveSystem::LoadedSave;
 using RPG::SaveSystem::RpgGameSaveData;
 using RPG::SaveSystem::SaveFileIO;
 
 namespace {
 
-// The save file is read by the record reader; these are the save file's own edge cases, each with
-// the record it gives (from one that holds only the scene name "before") or the failure.
-TEST(SaveFileReaderTest, ReadsEveryTextByTheRecordRules) {
+struct Case {
+    std::string text;
+    JsonError error;
+    std::string record;  // compact JSON of the record read (the unchanged one after a failure)
+};
+
+// The save file's own edge cases, each with the record the record reader gives (from one that
+// holds only the scene name "before") or the failure.
+std::vector<Case> SaveTexts() {
     std::string deep = "{\"objects\":";
     for (int i = 0; i < 70; ++i) deep += "[";
     const std::string unchanged =
         R"({"version":1,"sceneName":"before","collectedPickupIDs":[],"objects":[]})";
-    struct Case {
-        std::string text;
-        JsonError error;
-        std::string record;  // compact JSON of the record read (the unchanged one after a failure)
-    };
-    const Case cases[] = {
+    return {
         {R"({"version":1,"sceneName":"Game","dialogueSystem":{"serialized":"x\ny"},"collectedPickupIDs":["a","b"],
             "objects":[{"id":"p","componentType":"T, Game","jsonState":"{\"level\":2}"}]})",
          JsonError::None,
@@ -69,7 +74,10 @@ TEST(SaveFileReaderTest, ReadsEveryTextByTheRecordRules) {
         {"{\"s\":\"\xC3\x28\"}", JsonError::InvalidUtf8, unchanged},
         {deep, JsonError::TooDeep, unchanged},
     };
-    for (const Case& c : cases) {
+}
+
+TEST(SaveFileReaderTest, ReadsEveryTextByTheRecordRules) {
+    for (const Case& c : SaveTexts()) {
         SCOPED_TRACE(c.text);
         RpgGameSaveData d;
         d.sceneName = "before";
@@ -77,6 +85,41 @@ TEST(SaveFileReaderTest, ReadsEveryTextByTheRecordRules) {
         EXPECT_EQ(JsonErrorOf(read), c.error) << (read ? "" : read.error().ToString());
         EXPECT_EQ(ToJson(d).value_or({}), c.record);
     }
+}
+
+// The restore's reader views the object records in the parsed text, or reads them the general way
+// when it cannot: either way it gives what the record reader gives (from a new record), failures
+// and their messages included.
+TEST(SaveFileReaderTest, TheRestoresReaderGivesTheRecordReadersResult) {
+    const Case more[] = {
+        {R"({"objects":[{"id":"a","id":"b","jsonState":null,"componentType":"T"},{"x":1}],"version":2})",
+         JsonError::None, ""},
+        {R"({"objects":[],"objects":[{"id":"a"}],"sceneName":"S","objects":[{"id":"c"}]})", JsonError::None,
+         ""},
+        {R"({"objects":[{"id":"a"}],"sceneName":7})", JsonError::WrongType, ""},
+    };
+    auto check = [](const Case& c) {
+        SCOPED_TRACE(c.text);
+        RpgGameSaveData expected;
+        const Status general = SaveFileIO::ParseSave(c.text, expected);
+        LoadedSave save;
+        const Status loaded = SaveFileIO::ParseLoadedSave(c.text, save);
+        EXPECT_EQ(JsonErrorOf(loaded), JsonErrorOf(general));
+        EXPECT_EQ(JsonErrorOf(loaded), c.error);
+        if (!general) {
+            EXPECT_EQ(loaded ? "" : loaded.error().ToString(), general.error().ToString());
+            EXPECT_TRUE(save.objects.empty());
+            return;
+        }
+        RpgGameSaveData seen = save.data;
+        seen.objects.clear();
+        for (const LoadedSave::Object& o : save.objects)
+            seen.objects.push_back(
+                {std::string(o.id), std::string(o.componentType), std::string(o.jsonState)});
+        EXPECT_EQ(ToJson(seen).value_or("seen"), ToJson(expected).value_or("expected"));
+    };
+    for (const Case& c : SaveTexts()) check(c);
+    for (const Case& c : more) check(c);
 }
 
 TEST(SaveFileReaderTest, WritesTheGeneralWritersBytesInBothLayouts) {
