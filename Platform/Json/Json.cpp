@@ -324,9 +324,11 @@ public:
     }
 
 private:
+    // Trivial, so the table of them costs nothing to set up.
     struct Staged {
         const DataMember* member;
-        std::string_view text;  // a string's content
+        const char* text;  // a string's content
+        size_t size;
         int64_t number;
         bool negativeZero;
     };
@@ -344,7 +346,7 @@ private:
         return true;
     }
     // A string of printable ASCII without escapes (so valid UTF-8 and its own content).
-    bool PlainString(std::string_view& out) {
+    bool PlainString(const char*& text, size_t& size) {
         if (p_ == end_ || *p_ != '"') return false;
         const char* start = ++p_;
         while (p_ < end_ && *p_ != '"') {
@@ -353,7 +355,8 @@ private:
             ++p_;
         }
         if (p_ == end_) return false;
-        out = std::string_view(start, static_cast<size_t>(p_ - start));
+        text = start;
+        size = static_cast<size_t>(p_ - start);
         ++p_;
         return true;
     }
@@ -393,7 +396,7 @@ private:
             case TypeKind::Double:
                 return Integer(s);
             case TypeKind::String:
-                return PlainString(s.text);
+                return PlainString(s.text, s.size);
             default:
                 return false;
         }
@@ -406,15 +409,17 @@ private:
         do {
             if (count_ == kMaxMembers) return false;
             Space();
-            std::string_view key;
-            if (!PlainString(key) || !Eat(':')) return false;
+            const char* keyText = nullptr;
+            size_t keySize = 0;
+            if (!PlainString(keyText, keySize) || !Eat(':')) return false;
+            const std::string_view key(keyText, keySize);
             const DataMember* m = table.FindRecordField(key, hint);
             if (!m || !m->inPlace) return false;
             const uint64_t bit = uint64_t{1} << static_cast<size_t>(m - table.record.data());
             if (seen & bit) return false;
             seen |= bit;
             Staged& s = staged_[count_++];
-            s = Staged{m, {}, 0, false};
+            s = Staged{m, nullptr, 0, 0, false};
             if (!Scalar(s)) return false;
         } while (Eat(','));
         return Eat('}') && End();
@@ -441,7 +446,7 @@ private:
                     *static_cast<double*>(at) = s.negativeZero ? -0.0 : static_cast<double>(s.number);
                     break;
                 default:
-                    static_cast<std::string*>(at)->assign(s.text);
+                    static_cast<std::string*>(at)->assign(s.text, s.size);
             }
         }
         return true;
