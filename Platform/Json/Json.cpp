@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -34,6 +35,106 @@ int64_t EnumValue(const TypeInfo* t, const void* p) {
 // A record held through a null shared pointer.
 bool IsAbsentRecord(const Value& v, const TypeInfo* t) {
     return t->kind == TypeKind::Record && (v.kind() != Value::Kind::Record || !v.AsRecord().data);
+}
+
+// Strings, eight bytes at a time (the standard bit tricks: a byte below n has its high bit set in
+// `x - n * 0x01..01` and clear in `x`, exactly for the first such byte; a byte equal to c is zero in
+// `x ^ c * 0x01..01`). The escapes: \" \\ \b \f \n \r \t, other control characters as \u00XX.
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Eight bytes, the first in the lowest bits.
+uint64_t Load8(const char* p) {
+    uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+    return x;
+}
+// The high bits of the bytes among the eight that need an escape; the lowest one set is the first.
+uint64_t EscapeMask(uint64_t x) {
+    auto below = [](uint64_t v, uint64_t n) { return (v - n * kOnes) & ~v & kHighBits; };
+    return below(x, 0x20) | below(x ^ ('"' * kOnes), 1) | below(x ^ ('\\' * kOnes), 1);
+}
+
+// Valid UTF-8; most text is ASCII, which needs no further check.
+bool IsValidText(std::string_view s) {
+    size_t i = 0;
+    uint64_t high = 0;
+    for (; i + 8 <= s.size(); i += 8) high |= Load8(s.data() + i);
+    for (; i < s.size(); ++i) high |= static_cast<unsigned char>(s[i]);
+    return (high & kHighBits) == 0 || simdjson::validate_utf8(s.data(), s.size());
+}
+
+bool NeedsEscape(unsigned char c) {
+    return c < 0x20 || c == '"' || c == '\\';
+}
+// The letter of a two-character escape, or 0 for a \u00XX one.
+char ShortEscape(unsigned char c) {
+    switch (c) {
+        case '"':
+            return '"';
+        case '\\':
+            return '\\';
+        case '\b':
+            return 'b';
+        case '\f':
+            return 'f';
+        case '\n':
+            return 'n';
+        case '\r':
+            return 'r';
+        case '\t':
+            return 't';
+        default:
+            return 0;
+    }
+}
+// What escaping adds to a character.
+size_t EscapeExtra(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return !NeedsEscape(c) ? 0 : ShortEscape(c) ? 1 : 5;
+}
+
+// The length of `s` escaped (without the quotes).
+size_t EscapedSize(std::string_view s) {
+    size_t n = s.size();
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    for (; end - p >= 8; p += 8)
+        if (EscapeMask(Load8(p)))
+            for (int i = 0; i < 8; ++i) n += EscapeExtra(p[i]);
+    for (; p < end; ++p) n += EscapeExtra(*p);
+    return n;
+}
+
+// Writes `s` escaped at `p`, which has room for `EscapedSize(s)` bytes; gives the end.
+char* WriteEscaped(char* p, std::string_view s) {
+    static const char kHex[] = "0123456789abcdef";
+    const char* q = s.data();
+    const char* const end = q + s.size();
+    while (q < end) {
+        if (end - q >= 8) {
+            // Eight bytes are copied whole (at least as many are still to come out), then kept up
+            // to the first that needs an escape.
+            const uint64_t mask = EscapeMask(Load8(q));
+            std::memcpy(p, q, 8);
+            const size_t plain = mask ? static_cast<size_t>(std::countr_zero(mask)) / 8 : 8;
+            p += plain;
+            q += plain;
+            if (plain == 8) continue;
+        } else if (!NeedsEscape(static_cast<unsigned char>(*q))) {
+            *p++ = *q++;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(*q++);
+        *p++ = '\\';
+        if (const char e = ShortEscape(c)) {
+            *p++ = e;
+        } else {
+            *p++ = 'u', *p++ = '0', *p++ = '0', *p++ = kHex[c >> 4], *p++ = kHex[c & 0xF];
+        }
+    }
+    return p;
 }
 
 template <class N>
@@ -76,45 +177,12 @@ public:
     }
     // Appends `s` quoted and escaped; false when it is not valid UTF-8.
     bool String(std::string_view s) {
-        if (!simdjson::validate_utf8(s.data(), s.size())) return false;
+        if (!IsValidText(s)) return false;
         // Every byte escaped takes at most six: room for the worst case first.
         char* at = Room(s.size() * 6 + 2);
         char* p = at;
         *p++ = '"';
-        static const char kHex[] = "0123456789abcdef";
-        for (const char ch : s) {
-            const auto c = static_cast<unsigned char>(ch);
-            if (c >= 0x20 && c != '"' && c != '\\') {
-                *p++ = ch;
-                continue;
-            }
-            *p++ = '\\';
-            switch (c) {
-                case '"':
-                    *p++ = '"';
-                    break;
-                case '\\':
-                    *p++ = '\\';
-                    break;
-                case '\b':
-                    *p++ = 'b';
-                    break;
-                case '\f':
-                    *p++ = 'f';
-                    break;
-                case '\n':
-                    *p++ = 'n';
-                    break;
-                case '\r':
-                    *p++ = 'r';
-                    break;
-                case '\t':
-                    *p++ = 't';
-                    break;
-                default:
-                    *p++ = 'u', *p++ = '0', *p++ = '0', *p++ = kHex[c >> 4], *p++ = kHex[c & 0xF];
-            }
-        }
+        p = WriteEscaped(p, s);
         *p++ = '"';
         used_ += static_cast<size_t>(p - at);
         return true;
@@ -501,47 +569,13 @@ Status Json::Read(std::string_view text, const TypeInfo* type, void* record) {
 }
 
 bool Json::AppendString(std::string& out, std::string_view s) {
-    if (!simdjson::validate_utf8(s.data(), s.size())) return false;
-    static const char kHex[] = "0123456789abcdef";
-    out.reserve(out.size() + s.size() + 2);
-    out += '"';
-    // Runs of characters that need no escape are copied whole.
-    size_t plain = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        auto c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(s.data() + plain, i - plain);
-        plain = i + 1;
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 0xF];
-        }
-    }
-    out.append(s.data() + plain, s.size() - plain);
-    out += '"';
+    if (!IsValidText(s)) return false;
+    const size_t at = out.size();
+    out.resize(at + EscapedSize(s) + 2);
+    char* p = out.data() + at;
+    *p++ = '"';
+    p = WriteEscaped(p, s);
+    *p = '"';
     return true;
 }
 

@@ -108,26 +108,40 @@ private:
 };
 
 // A component's `ISaveable`, or null. The distance between the two parts of one object is the
-// same for every object of one most-derived class, so it is found by one `dynamic_cast` per class
-// in a row of records (a failed cast compares class names base by base, on every call).
+// same for every object of one most-derived class, so a `dynamic_cast` (which, failing, compares
+// class names base by base) is made once per class: the few classes of the objects at hand are
+// kept, by their type's identity.
 class SaveableOf {
 public:
     ISaveable* operator()(Component* c) {
         if (!c) return nullptr;
-        const std::type_info& type = typeid(*c);
-        if (!class_ || *class_ != type) {
-            class_ = &type;
+        const std::type_info* type = &typeid(*c);
+        const Class* known = nullptr;
+        for (const Class& k : classes_)
+            if (k.type == type) {
+                known = &k;
+                break;
+            }
+        if (!known) {
             ISaveable* s = dynamic_cast<ISaveable*>(c);
-            saveable_ = s != nullptr;
-            offset_ = s ? reinterpret_cast<const char*>(s) - reinterpret_cast<const char*>(c) : 0;
+            Class& k = classes_[next_++ % kClasses];
+            k = {type, s != nullptr,
+                 s ? reinterpret_cast<const char*>(s) - reinterpret_cast<const char*>(c) : 0};
+            known = &k;
         }
-        return saveable_ ? reinterpret_cast<ISaveable*>(reinterpret_cast<char*>(c) + offset_) : nullptr;
+        return known->saveable ? reinterpret_cast<ISaveable*>(reinterpret_cast<char*>(c) + known->offset)
+                               : nullptr;
     }
 
 private:
-    const std::type_info* class_ = nullptr;
-    bool saveable_ = false;
-    std::ptrdiff_t offset_ = 0;
+    static constexpr size_t kClasses = 8;
+    struct Class {
+        const std::type_info* type = nullptr;
+        bool saveable = false;
+        std::ptrdiff_t offset = 0;
+    };
+    Class classes_[kClasses];
+    size_t next_ = 0;
 };
 
 // Hands one record's state to its component, when the record still matches one.
@@ -240,9 +254,10 @@ const GameSaveManager::RpgGameSaveData& GameSaveManager::Capture() {
     // The type name of the last class seen: saveables of one class tend to come in runs.
     const TypeInfo* lastType = nullptr;
     std::string lastTypeName;
+    SaveableOf cast;
     for (SaveID* sid : world()->FindObjectsByType<SaveID>(true)) {
         for (Component* c : sid->sceneObject()->components()) {
-            auto* saveable = dynamic_cast<ISaveable*>(c);
+            ISaveable* saveable = cast(c);
             if (!saveable || c->isDestroying()) continue;
             if (c->GetType() != lastType) {
                 lastType = c->GetType();

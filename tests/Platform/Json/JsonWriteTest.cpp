@@ -156,6 +156,10 @@ TEST(JsonWrite, StringsUseStandardEscapesAndRawUtf8) {
          "89abcdef01234\x01",
          "\"0123456\\u001f89abcdef01234\\u0001\""},
         {"0123456789abcdef0123456789", R"("0123456789abcdef0123456789")"},
+        {"0123456\xC3\xA9"
+         "89abcdef\xE2\x82\xAC\"",
+         "\"0123456\xC3\xA9"
+         "89abcdef\xE2\x82\xAC\\\"\""},
     };
     for (const Case& c : cases) {
         std::string appended = "[";
@@ -181,6 +185,8 @@ TEST(JsonWrite, FailsWithoutTextOnNonFiniteNumbersAndInvalidUtf8) {
     dinf.v = std::numeric_limits<double>::infinity();
     StringBox bad;
     bad.s = "ok \xFF";
+    StringBox badLate;  // ASCII for whole steps of eight bytes, then a cut sequence
+    badLate.s = "0123456789abcdef\xC3";
     Everything nested;  // a non-finite number deep inside fails the whole record
     nested.inners = {Inner{}};
     nested.points = {Vector2(1, std::numeric_limits<float>::quiet_NaN())};
@@ -195,6 +201,7 @@ TEST(JsonWrite, FailsWithoutTextOnNonFiniteNumbersAndInvalidUtf8) {
         {Json::ToJson(inf, true), JsonError::NonFinite, "v"},
         {Json::ToJson(dinf), JsonError::NonFinite, "v"},
         {Json::ToJson(bad), JsonError::InvalidUtf8, "s"},
+        {Json::ToJson(badLate, true), JsonError::InvalidUtf8, "s"},
         {Json::ToJson(nested), JsonError::NonFinite, "points[0].y"},
         {Json::Write(TypeOf<int>(), &nan, false), JsonError::Unsupported, ""},
         {Json::Write(TypeOf<FloatBox>(), nullptr, false), JsonError::Unsupported, ""},
