@@ -30,11 +30,30 @@ std::string SceneObjectDesc::Path() const {
     return p;
 }
 
+template <class F>
+bool SceneObjectDesc::AnyBuiltType(F&& f) const {
+    if (!builtTypes.empty()) {
+        for (const TypeInfo* t : builtTypes)
+            if (f(t)) return true;
+        return false;
+    }
+    if (f(TypeOf<Transform>())) return true;
+    for (const SceneComponentDesc& c : components)
+        if (f(c.type)) return true;
+    return false;
+}
+
 std::vector<const TypeInfo*> SceneObjectDesc::BuiltTypes() const {
-    if (!builtTypes.empty()) return builtTypes;
-    std::vector<const TypeInfo*> types{TypeOf<Transform>()};
-    for (const SceneComponentDesc& c : components) types.push_back(c.type);
+    std::vector<const TypeInfo*> types;
+    AnyBuiltType([&](const TypeInfo* t) {
+        types.push_back(t);
+        return false;
+    });
     return types;
+}
+
+bool SceneObjectDesc::Carries(const TypeInfo* type) const {
+    return AnyBuiltType([type](const TypeInfo* t) { return t->IsSubclassOf(type); });
 }
 
 SceneObjectDesc& SceneDocument::NewObject() {

@@ -93,6 +93,13 @@ struct SceneObjectDesc {
 
     std::string Path() const;
     std::vector<const TypeInfo*> BuiltTypes() const;
+    // True when the built object will carry a component of `type` (or of a class derived from it).
+    bool Carries(const TypeInfo* type) const;
+
+private:
+    // Calls `f` with the types `BuiltTypes` lists, in order, until it returns true.
+    template <class F>
+    bool AnyBuiltType(F&& f) const;
 };
 
 class SceneDocument {

@@ -2,24 +2,11 @@
 
 #include "Platform/Core/Component.h"
 #include "Platform/Core/NameSuggestions.h"
-#include "Platform/Core/Transform.h"
 #include "Platform/Core/World.h"
 #include "Platform/Reflection/EventList.h"
 #include "Platform/Scenes/SceneTemplates.h"
 
 namespace platform {
-
-bool SceneDescCarries(const SceneObjectDesc& d, const TypeInfo* type) {
-    if (!d.builtTypes.empty()) {
-        for (const TypeInfo* t : d.builtTypes)
-            if (t->IsSubclassOf(type)) return true;
-        return false;
-    }
-    if (TypeOf<Transform>()->IsSubclassOf(type)) return true;
-    for (const SceneComponentDesc& c : d.components)
-        if (c.type->IsSubclassOf(type)) return true;
-    return false;
-}
 
 namespace {
 
@@ -235,7 +222,7 @@ Status SceneFieldReader::ReadRef(const JsonValue& node, const TypeInfo* refType,
     if (refN) {
         const SceneObjectDesc* d = Find(path);
         if (!d) return NoObjectAt(node, path, where);
-        if (comp && !SceneDescCarries(*d, comp)) return HasNo(node, *d, path, comp, where);
+        if (comp && !d->Carries(comp)) return HasNo(node, *d, path, comp, where);
         if (out) {
             SceneObject* o = Built(d);
             *out = Value::FromObject(comp && o ? static_cast<Object*>(o->GetComponent(comp)) : o);
@@ -250,7 +237,7 @@ Status SceneFieldReader::ReadRef(const JsonValue& node, const TypeInfo* refType,
         if (te.file.empty()) e.suggestions = te.suggestions;
         return e;
     }
-    if (comp && !SceneDescCarries(*(*tdoc)->roots.front(), comp))
+    if (comp && !(*tdoc)->roots.front()->Carries(comp))
         return Fail(node, "template '" + std::string(path) + "' has no " + comp->name, where);
     if (out) {
         SceneObject* t = templates_.Instance(path);
@@ -320,8 +307,7 @@ Status SceneFieldReader::ReadCall(const JsonValue& call, const TypeInfo* argType
             DataError error;
             targetType = ComponentType(*compN, where, error);
             if (!targetType) return error;
-            if (!SceneDescCarries(*d, targetType))
-                return HasNo(call, *d, targetN->AsString(), targetType, where);
+            if (!d->Carries(targetType)) return HasNo(call, *d, targetN->AsString(), targetType, where);
         } else {
             targetType = TypeOf<SceneObject>();
         }

@@ -63,7 +63,4 @@ private:
     FieldReader* reader_ = nullptr;  // while reading: for the fixed arguments of calls
 };
 
-// True when the object described will carry a component of `type` (or of a type derived from it).
-bool SceneDescCarries(const SceneObjectDesc& d, const TypeInfo* type);
-
 }  // namespace platform
