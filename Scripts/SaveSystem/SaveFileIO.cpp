@@ -39,23 +39,24 @@ bool SaveFileIO::WriteTextOrLog(std::string_view fileName, const Result<std::str
     return true;
 }
 
-ReadOutcome SaveFileIO::ReadRecord(std::string_view fileName, const TypeInfo* type, void* record,
-                                   std::string* why) {
+namespace {
+using ObjectRecord = RpgGameSaveData::ObjectRecord;
+
+// The file's text handed to `parse`, and what came of it.
+template <class Parse>
+ReadOutcome ReadFileWith(std::string_view fileName, std::string* why, Parse&& parse) {
     if (!Files::Exists(fileName)) return ReadOutcome::Missing;
     Result<std::string> text = Files::ReadText(fileName);
     if (!text) {
         if (why) *why = text.error().message;
         return ReadOutcome::Unreadable;
     }
-    if (Status read = Json::Read(*text, type, record); !read) {
+    if (Status read = parse(std::move(*text)); !read) {
         if (why) *why = read.error().ToString();
         return ReadOutcome::Invalid;
     }
     return ReadOutcome::Ok;
 }
-
-namespace {
-using ObjectRecord = RpgGameSaveData::ObjectRecord;
 
 static_assert(Files::kReadPadding >= JsonDocument::kPadding, "a read save is parsed where it is");
 
@@ -87,6 +88,11 @@ bool ViewObjects(const JsonValue* list, std::vector<LoadedSave::Object>& out) {
 
 }  // namespace
 
+ReadOutcome SaveFileIO::ReadRecord(std::string_view fileName, const TypeInfo* type, void* record,
+                                   std::string* why) {
+    return ReadFileWith(fileName, why, [&](std::string text) { return Json::Read(text, type, record); });
+}
+
 Status SaveFileIO::ParseSave(std::string_view text, RpgGameSaveData& record) {
     return Json::FromJson(text, record);
 }
@@ -101,7 +107,7 @@ Status SaveFileIO::ParseLoadedSave(std::string text, LoadedSave& save) {
     if (root.IsObject() && ViewObjects(root.Find("objects"), save.objects) &&
         reader.ReadRecord(root, type, &save.data, "objects"))
         return {};
-    save.data = RpgGameSaveData();
+    // `data` is as it was made: a failed read puts every field back.
     save.objects.clear();
     if (Status read = reader.ReadRecord(root, type, &save.data); !read) return read;
     save.objects.reserve(save.data.objects.size());
@@ -111,19 +117,8 @@ Status SaveFileIO::ParseLoadedSave(std::string text, LoadedSave& save) {
 }
 
 ReadOutcome SaveFileIO::LoadSave(std::string_view fileName, LoadedSave& save, std::string* why) {
-    if (!Files::Exists(fileName)) return ReadOutcome::Missing;
-    Result<std::string> text = Files::ReadText(fileName);
-    if (!text) {
-        if (why) *why = text.error().message;
-        return ReadOutcome::Unreadable;
-    }
-    if (Status read = ParseLoadedSave(std::move(*text), save); !read) {
-        if (why) *why = read.error().ToString();
-        save.data = RpgGameSaveData();
-        save.objects.clear();
-        return ReadOutcome::Invalid;
-    }
-    return ReadOutcome::Ok;
+    return ReadFileWith(fileName, why,
+                        [&](std::string text) { return ParseLoadedSave(std::move(text), save); });
 }
 
 Result<std::string> SaveFileIO::SaveText(const RpgGameSaveData& record, bool indented) {

@@ -109,6 +109,7 @@ TEST(SaveFileReaderTest, TheRestoresReaderGivesTheRecordReadersResult) {
         if (!general) {
             EXPECT_EQ(loaded ? "" : loaded.error().ToString(), general.error().ToString());
             EXPECT_TRUE(save.objects.empty());
+            EXPECT_EQ(ToJson(save.data).value_or("left"), ToJson(RpgGameSaveData()).value_or("new"));
             return;
         }
         RpgGameSaveData seen = save.data;
